@@ -1,0 +1,28 @@
+// The program's entry: the application, the main window, the event loop.
+
+#include "main.h"
+#include "platform/application.h"
+
+#include <QApplication>
+
+#include <exception>
+
+int main(int argc, char** argv)
+{
+  // Qt is told only the program's name: nothing on the command line changes what
+  // the program does.
+  static char name[] = "cubewhirl";
+  static char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
+  static int qtArgc = 1;
+
+  const auto app = CreateApplication(qtArgc, qtArgv);
+  try {
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    return QApplication::exec();
+  } catch (const std::exception& e) {
+    ReportException(e);
+    return 1;
+  }
+}

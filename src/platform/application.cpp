@@ -1,0 +1,181 @@
+#include "application.h"
+
+#include "core/strtofloat.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+QString Title;
+
+// Keeps the decimal separator current when Qt announces a new locale.
+class LocaleWatcher : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override
+  {
+    if (Watched == qApp && Event->type() == QEvent::LocaleChange)
+      ReadDecimalSeparator();
+    return false;
+  }
+};
+
+enum class BoxIcon { None, Critical };
+
+void RunBox(const QString& Text, BoxIcon Icon)
+{
+  QDialog box;
+  box.setObjectName(QStringLiteral("MessageBox"));
+  box.setWindowTitle(ApplicationTitle());
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setProperty("boxIcon", Icon == BoxIcon::Critical ? "critical" : "none");
+
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+
+  auto* label = new QLabel(Text);
+  label->setObjectName(QStringLiteral("Message"));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  const QRect wrapped = QFontMetrics(label->font())
+                            .boundingRect(QRect(0, 0, area.width() / 2, 1 << 20),
+                                          Qt::TextWordWrap, Text);
+  label->setFixedWidth(std::min(wrapped.width() + 1, area.width() / 2));
+
+  auto* row = new QHBoxLayout;
+  if (Icon == BoxIcon::Critical) {
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("Icon"));
+    const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(side, side));
+    row->addWidget(icon, 0, Qt::AlignTop);
+  }
+  row->addWidget(label);
+
+  auto* ok = new QPushButton(QStringLiteral("OK"));
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+
+  auto* layout = new QVBoxLayout(&box);
+  layout->addLayout(row);
+  layout->addWidget(ok, 0, Qt::AlignHCenter);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  box.adjustSize();
+  box.move(area.center() - box.rect().center());
+  ok->setFocus();
+  box.exec();  // Esc and the close box reject; Enter presses the default OK
+}
+
+} // namespace
+
+QString TitleFromFileName(const QString& FileName)
+{
+  QString name = FileName.section(QLatin1Char('.'), 0, 0);
+  if (name.size() > 1)
+    name = name.left(1) + name.mid(1).toLower();
+  return name;
+}
+
+QString ApplicationTitle()
+{
+  return Title;
+}
+
+void InitApplication()
+{
+  Title = TitleFromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+  ReadDecimalSeparator();
+  static LocaleWatcher* watcher = nullptr;
+  if (!watcher) {
+    watcher = new LocaleWatcher(qApp);
+    qApp->installEventFilter(watcher);
+  }
+}
+
+void ReadDecimalSeparator()
+{
+  const QString point = QLocale::system().decimalPoint();
+  DecimalSeparator = point.isEmpty() ? u'.' : point.at(0).unicode();
+}
+
+QString ReportText(const QString& Message)
+{
+  if (!Message.isEmpty() && Message.back() > QLatin1Char('.'))
+    return Message + QLatin1Char('.');
+  return Message;
+}
+
+void ShowMessage(const QString& Text)
+{
+  RunBox(Text, BoxIcon::None);
+}
+
+void ShowErrorReport(const QString& Message)
+{
+  RunBox(ReportText(Message), BoxIcon::Critical);
+}
+
+void ReportException(const std::exception& Error) noexcept
+{
+  try {
+    ShowErrorReport(QString::fromUtf8(Error.what()));
+  } catch (...) {
+    // A report that cannot be shown must not take the program down with it.
+  }
+}
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+struct HeldMessage {
+  QtMsgType type;
+  QString text;
+};
+std::vector<HeldMessage> heldMessages;
+QByteArray startupName;
+
+// While the platform starts, its messages are held back: if it cannot start, one
+// line says why instead of a page of advice and a core dump.
+void StartupHandler(QtMsgType Type, const QMessageLogContext&, const QString& Text)
+{
+  if (Type == QtFatalMsg) {
+    std::fprintf(stderr, "%s: cannot open a window: no display could be reached\n",
+                 startupName.constData());
+    std::_Exit(1);
+  }
+  heldMessages.push_back({Type, Text});
+}
+
+} // namespace
+
+std::unique_ptr<QApplication> CreateApplication(int& Argc, char** Argv)
+{
+  startupName = Argc > 0 && Argv[0] ? QFileInfo(QString::fromLocal8Bit(Argv[0])).fileName().toLocal8Bit()
+                                    : QByteArray("cubewhirl");
+  previousHandler = qInstallMessageHandler(StartupHandler);
+  auto app = std::make_unique<QApplication>(Argc, Argv);
+  qInstallMessageHandler(previousHandler);
+  for (const HeldMessage& m : heldMessages)
+    qt_message_output(m.type, QMessageLogContext(), m.text);
+  heldMessages.clear();
+  InitApplication();
+  return app;
+}

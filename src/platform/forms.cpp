@@ -1,0 +1,102 @@
+#include "forms.h"
+
+#include "graphics.h"
+
+#include <QFont>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
+{
+  const QRect before = shown && !shown->Empty()
+                           ? QRect(at, QSize(shown->Width(), shown->Height()))
+                           : QRect();
+  shown = &Graphic;
+  at = QPoint(X, Y);
+  QRect now = Graphic.Empty() ? QRect() : QRect(at, QSize(Graphic.Width(), Graphic.Height()));
+  if (limit && before == now)
+    now = limit->translated(at);
+  limit.reset();
+  form.update(before.united(now) & form.rect());
+}
+
+void TWindowCanvas::LimitNextCopy(const QRect& Changed)
+{
+  limit = Changed;
+}
+
+TForm::TForm(QWidget* Parent) : QWidget(Parent)
+{
+  // paintEvent covers every pixel itself: no erase that could flash before it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TForm::ApplyLayout()
+{
+  if (const QVariant height = property("fontPixelHeight"); height.isValid()) {
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(height.toInt());
+    setFont(f);
+  }
+  designedSize = size();
+  handledSize = size();
+  for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QString anchors = child->property("anchors").toString();
+    if (anchors.isEmpty())
+      continue;
+    anchored.push_back({child, anchors.contains(QLatin1String("akLeft")),
+                        anchors.contains(QLatin1String("akTop")),
+                        anchors.contains(QLatin1String("akRight")),
+                        anchors.contains(QLatin1String("akBottom")), child->geometry()});
+  }
+}
+
+void TForm::SetOnResize(std::function<void()> Handler)
+{
+  handledSize = size();
+  onResize = std::move(Handler);
+}
+
+void TForm::resizeEvent(QResizeEvent* Event)
+{
+  QWidget::resizeEvent(Event);
+  const int dw = width() - designedSize.width();
+  const int dh = height() - designedSize.height();
+  for (const Anchored& a : anchored) {
+    QRect g = a.designed;
+    if (a.right && a.left)
+      g.setWidth(g.width() + dw);
+    else if (a.right)
+      g.moveLeft(g.left() + dw);
+    if (a.bottom && a.top)
+      g.setHeight(g.height() + dh);
+    else if (a.bottom)
+      g.moveTop(g.top() + dh);
+    a.control->setGeometry(g);
+  }
+  // Qt also delivers the size a window was created with when it is first shown;
+  // only a real change reaches the handler.
+  if (onResize && size() != handledSize) {
+    handledSize = size();
+    Guarded(onResize);
+  }
+}
+
+void TForm::paintEvent(QPaintEvent* Event)
+{
+  QPainter painter(this);
+  const QRegion& region = Event->region();
+  QRect image;
+  if (TBitmap* shown = Canvas.shown; shown && !shown->Empty()) {
+    const QImage& pixels = shown->Image();
+    if (!pixels.isNull()) {
+      image = QRect(Canvas.at, pixels.size());
+      for (const QRect& r : region & image)
+        painter.drawImage(r.topLeft(), pixels, r.translated(-Canvas.at));
+    }
+  }
+  for (const QRect& r : region.subtracted(image))
+    painter.fillRect(r, palette().window());
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// The form: a top-level window whose client area shows a bitmap drawn onto its
+// canvas, with controls anchored to its edges as the layout stores them.
+
+#include "application.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TBitmap;
+class TForm;
+
+// The window's canvas: the image drawn on it is what the client area shows.
+class TWindowCanvas {
+public:
+  // Copies Graphic with its top-left corner at (X, Y), clipped to the client area;
+  // the controls are never painted over. An empty bitmap copies nothing.
+  void Draw(int X, int Y, TBitmap& Graphic);
+
+  // Only this part of the next Draw's image needs to reach the screen; the rest
+  // is known to be unchanged since the previous Draw.
+  void LimitNextCopy(const QRect& Changed);
+
+private:
+  friend class TForm;
+  explicit TWindowCanvas(TForm& Owner) : form(Owner) {}
+  TForm& form;
+  TBitmap* shown = nullptr;
+  QPoint at;
+  std::optional<QRect> limit;
+};
+
+class TForm : public QWidget {
+public:
+  explicit TForm(QWidget* Parent = nullptr);
+
+  int ClientWidth() const { return width(); }
+  int ClientHeight() const { return height(); }
+
+  TWindowCanvas Canvas{*this};
+
+protected:
+  // Applies what the layout stores beyond Qt's own properties: the font's pixel
+  // height and each control's anchors. Call once the layout's controls exist.
+  void ApplyLayout();
+
+  // Runs the handler on every change of the client size, after the anchored
+  // controls have moved, never before the handler is set.
+  void SetOnResize(std::function<void()> Handler);
+
+  void resizeEvent(QResizeEvent* Event) override;
+  void paintEvent(QPaintEvent* Event) override;
+
+private:
+  friend class TWindowCanvas;
+
+  struct Anchored {
+    QWidget* control;
+    bool left, top, right, bottom;
+    QRect designed;  // its geometry in the client size the layout was made for
+  };
+  std::vector<Anchored> anchored;
+  QSize designedSize;
+  QSize handledSize;
+  std::function<void()> onResize;
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+// Off-screen bitmaps and their canvases, over Qt's raster painting: a 32-bit RGB
+// QImage and a QPainter without antialiasing. A bitmap with a side of 0 is empty:
+// every operation on it does nothing and fails nothing.
+
+#include "core/cube.h"
+#include "core/tcolor.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <stdexcept>
+
+class TBitmap;
+
+// An image that could not be had, for example one far too large for memory.
+class EOutOfResources : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TRect {
+  int Left;
+  int Top;
+  int Right;
+  int Bottom;
+};
+
+QColor ToQColor(TColor Color);
+
+class TCanvas {
+public:
+  TColor PenColor() const { return pen; }
+  void SetPenColor(TColor Color);
+  TColor BrushColor() const { return brush; }
+  void SetBrushColor(TColor Color);
+
+  // For a bitmap's canvas, the whole bitmap: (0, 0, width, height).
+  TRect ClipRect() const;
+
+  // Left and top edges included, right and bottom excluded; no outline.
+  void FillRect(const TRect& Rect);
+
+  // The closed polygon through the points in order, filled with the brush and
+  // outlined one pixel wide with the pen, cut at the bitmap's edges.
+  void Polygon(std::span<const TPoint> Points);
+
+  // Copies a bitmap with its top-left corner at (X, Y).
+  void Draw(int X, int Y, TBitmap& Graphic);
+
+private:
+  friend class TBitmap;
+  explicit TCanvas(QImage& Target) : image(Target) {}
+  QPainter* Painter();
+  void End();
+
+  QImage& image;
+  std::optional<QPainter> painter;
+  TColor pen = clBlack;
+  TColor brush = clWhite;
+};
+
+class TBitmap {
+public:
+  TBitmap();
+  ~TBitmap();
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  int Width() const { return width; }
+  int Height() const { return height; }
+  bool Empty() const { return width == 0 || height == 0; }
+
+  // A new size starts black in full; the canvas keeps its pen and brush. An image
+  // that cannot be had raises EOutOfResources and leaves the bitmap empty of
+  // pixels, so drawing on it does nothing until a later size succeeds.
+  void SetWidth(int Value);
+  void SetHeight(int Value);
+  void SetSize(int NewWidth, int NewHeight);
+
+  TCanvas& Canvas() { return canvas; }
+
+  // The pixels, for copying elsewhere; finishes any drawing in progress.
+  const QImage& Image();
+
+private:
+  void Reallocate();
+
+  int width = 0;
+  int height = 0;
+  QImage image;
+  TCanvas canvas{image};
+};
