@@ -39,16 +39,32 @@ protected:
 
 enum class BoxIcon { None, Critical };
 
+// A box centred on the screen frame and all, once the frame is known.
+class CentredBox : public QDialog {
+public:
+  explicit CentredBox(QRect Area) : area(Area) {}
+
+protected:
+  void showEvent(QShowEvent* Event) override
+  {
+    QDialog::showEvent(Event);
+    move(pos() + (area.center() - frameGeometry().center()));
+  }
+
+private:
+  QRect area;
+};
+
 void RunBox(const QString& Text, BoxIcon Icon)
 {
-  QDialog box;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+
+  CentredBox box(area);
   box.setObjectName(QStringLiteral("MessageBox"));
   box.setWindowTitle(ApplicationTitle());
   box.setWindowModality(Qt::ApplicationModal);
   box.setProperty("boxIcon", Icon == BoxIcon::Critical ? "critical" : "none");
-
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 
   auto* label = new QLabel(Text);
   label->setObjectName(QStringLiteral("Message"));

@@ -1,0 +1,192 @@
+#include "core/cube.h"
+#include "scene.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <string>
+
+namespace {
+
+constexpr QRgb Black = 0xff000000, White = 0xffffffff, Green = 0xff008000, Red = 0xffff0000;
+
+// A frame drawn into a bitmap of the given size, set up as the window does it.
+class Frame : public testing::Test {
+protected:
+  void Make(int width, int height)
+  {
+    BackBuffer = std::make_unique<TBitmap>();
+    BackBuffer->SetWidth(width);
+    BackBuffer->SetHeight(height);
+    BackBuffer->Canvas().SetPenColor(clWhite);
+    CenterX = static_cast<float>(width / 2.0L);
+    CenterY = static_cast<float>(height / 2.0L);
+    FillFaces();
+  }
+  void TearDown() override { BackBuffer.reset(); }
+
+  QRgb At(int x, int y) { return BackBuffer->Image().pixel(x, y) | 0xff000000; }
+
+  bool AllOf(QRgb colour)
+  {
+    const QImage& image = BackBuffer->Image();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) | 0xff000000) != colour)
+          return false;
+    return true;
+  }
+};
+
+struct PixelCase {
+  const char* name;
+  int width, height;
+  int x, y;
+  QRgb expected;
+};
+
+void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
+
+// The cube at rest: face 0 alone, a 200 x 200 square around the centre.
+const PixelCase RestCases[] = {
+    {"CentreIsGreen", 683, 446, 341, 223, Green},
+    {"LeftOutline", 683, 446, 242, 223, White},
+    {"RightOutline", 683, 446, 442, 223, White},
+    {"TopOutline", 683, 446, 341, 123, White},
+    {"BottomOutline", 683, 446, 341, 323, White},
+    {"TopLeftCorner", 683, 446, 242, 123, White},
+    {"BottomRightCorner", 683, 446, 442, 323, White},
+    {"InsideLeftOutline", 683, 446, 243, 223, Green},
+    {"InsideBottomOutline", 683, 446, 341, 322, Green},
+    {"OutsideLeft", 683, 446, 241, 223, Black},
+    {"OutsideRight", 683, 446, 443, 223, Black},
+    {"OutsideTop", 683, 446, 341, 122, Black},
+    {"OutsideBottom", 683, 446, 341, 324, Black},
+    {"FarCorner", 683, 446, 0, 0, Black},
+    {"LastPixel", 683, 446, 682, 445, Black},
+    // Centre 200.5, 150.5: the halves round to the even neighbours.
+    {"HalfPixelLeft", 401, 301, 100, 150, White},
+    {"HalfPixelRight", 401, 301, 300, 150, White},
+    {"HalfPixelTop", 401, 301, 200, 50, White},
+    {"HalfPixelBottom", 401, 301, 200, 250, White},
+    {"HalfPixelNotBeyondRight", 401, 301, 301, 150, Black},
+    {"HalfPixelNotBeyondBottom", 401, 301, 200, 251, Black},
+    {"HalfPixelInsideLeft", 401, 301, 101, 150, Green},
+    // Taller than wide: centred at half the height.
+    {"TallCentre", 300, 700, 150, 350, Green},
+    {"TallTop", 300, 700, 150, 250, White},
+    {"TallBelow", 300, 700, 150, 451, Black},
+};
+
+class RestFrame : public Frame, public testing::WithParamInterface<PixelCase> {};
+
+TEST_P(RestFrame, HasThePixel)
+{
+  const PixelCase& c = GetParam();
+  Make(c.width, c.height);
+  RotateCube(0, 0, 0);
+  EXPECT_EQ(At(c.x, c.y), c.expected) << std::hex << At(c.x, c.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RestFrame, testing::ValuesIn(RestCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Frame, FaceColoursArriveExactly)
+{
+  // Turned 0.5 about Y, face 1 (red) shows to the right of face 0 (green).
+  Make(683, 446);
+  RotateCube(0, 0.5f, 0);
+  EXPECT_EQ(At(341 - 48, 223), Green);
+  EXPECT_EQ(At(341 + 88, 223), Red);
+}
+
+TEST_F(Frame, ClearsWhatThePreviousFrameDrew)
+{
+  Make(683, 446);
+  RotateCube(0.3f, 0.5f, 0.7f);
+  EXPECT_FALSE(AllOf(Black));
+  RotateCube(0, 0, 0);
+  // Corner regions that the turned cube covered and the square does not.
+  for (int x : {200, 230, 460, 480})
+    for (int y : {70, 100, 350, 380})
+      EXPECT_EQ(At(x, y), Black) << x << "," << y;
+}
+
+TEST_F(Frame, CollapsedCubeLeavesTheFrameBlack)
+{
+  for (float z : {9223372036854775808.0f, -9223372036854775808.0f}) {
+    Make(683, 446);
+    RotateCube(0, 0, 0);
+    RotateCube(0.25f, 1.0f, z);
+    EXPECT_TRUE(AllOf(Black)) << z;
+  }
+}
+
+TEST_F(Frame, SmallerThanTheCubeIsCoveredByTheFace)
+{
+  Make(60, 40);
+  RotateCube(0, 0, 0);
+  EXPECT_TRUE(AllOf(Green));
+}
+
+TEST_F(Frame, WithASideOfZeroDrawsNothingAndFailsNothing)
+{
+  for (auto [w, h] : {std::pair{0, 446}, {683, 0}, {0, 0}}) {
+    Make(w, h);
+    EXPECT_NO_THROW(RotateCube(0.1f, 0.2f, 0.3f));
+    EXPECT_TRUE(BackBuffer->Image().isNull());
+  }
+}
+
+TEST(Bitmap, ResizedStartsBlackAndKeepsThePen)
+{
+  TBitmap b;
+  b.SetWidth(20);
+  b.SetHeight(10);
+  b.Canvas().SetPenColor(clWhite);
+  b.Canvas().SetBrushColor(clLime);
+  b.Canvas().FillRect({0, 0, 20, 10});
+  b.SetWidth(30);
+  EXPECT_EQ(b.Image().size(), QSize(30, 10));
+  EXPECT_EQ(b.Image().pixel(5, 5) | 0xff000000, Black);
+  EXPECT_EQ(b.Canvas().PenColor(), clWhite);
+}
+
+TEST(Bitmap, FillRectTakesLeftAndTopButNotRightAndBottom)
+{
+  TBitmap b;
+  b.SetSize(10, 10);
+  b.Canvas().SetBrushColor(clWhite);
+  b.Canvas().FillRect({2, 3, 5, 7});
+  const QImage& img = b.Image();
+  EXPECT_EQ(img.pixel(2, 3) | 0xff000000, White);
+  EXPECT_EQ(img.pixel(4, 6) | 0xff000000, White);
+  EXPECT_EQ(img.pixel(5, 6) | 0xff000000, Black);
+  EXPECT_EQ(img.pixel(4, 7) | 0xff000000, Black);
+  EXPECT_EQ(img.pixel(1, 3) | 0xff000000, Black);
+}
+
+TEST(Bitmap, ColoursConvertFromBlueGreenRed)
+{
+  EXPECT_EQ(ToQColor(clGreen), QColor(0, 128, 0));
+  EXPECT_EQ(ToQColor(clRed), QColor(255, 0, 0));
+  EXPECT_EQ(ToQColor(clBlue), QColor(0, 0, 255));
+  EXPECT_EQ(ToQColor(clPurple), QColor(128, 0, 128));
+  EXPECT_EQ(ToQColor(0x123456), QColor(0x56, 0x34, 0x12));
+}
+
+TEST(Bitmap, TooLargeRaisesAndDrawsNothing)
+{
+  TBitmap b;
+  b.SetSize(20, 20);
+  // A row of 2^29 pixels is more than one image row may hold.
+  EXPECT_THROW(b.SetWidth(1 << 29), EOutOfResources);
+  EXPECT_TRUE(b.Image().isNull());
+  EXPECT_NO_THROW(b.Canvas().FillRect(b.Canvas().ClipRect()));
+  b.SetSize(40, 30);
+  EXPECT_EQ(b.Image().size(), QSize(40, 30));
+}
+
+} // namespace

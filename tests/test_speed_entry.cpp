@@ -1,0 +1,163 @@
+#include "boxes.h"
+#include "core/strtofloat.h"
+#include "main.h"
+#include "platform/application.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <string>
+
+namespace {
+
+struct Speeds {
+  float x, y, z;
+  bool operator==(const Speeds&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Speeds& s)
+{
+  return os << "(" << s.x << ", " << s.y << ", " << s.z << ")";
+}
+
+struct SetCase {
+  const char* name;
+  const char *edit1, *edit2, *edit3;
+  Speeds expected;
+  bool message;
+};
+
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr Speeds Before{7, 8, 9};
+
+const SetCase SetCases[] = {
+    {"AllValid", "0.5", "-1", "2e-3", {0.5f, -1, 0.002f}, false},
+    {"Edit1Invalid", "x", "1", "2", Before, true},
+    {"Edit1Empty", "", "1", "2", Before, true},
+    {"Edit2InvalidKeepsSpeedX", "0.25", "", "3", {0.25f, 8, 9}, true},
+    {"Edit3TooLargeForAFloat", "1", "2", "1E39", {1, 2, 9}, true},
+    {"OnlySpaces", "   ", "1", "2", Before, true},
+    {"LoneSeparatorIsZero", ".", "-.", "5.", {0, -0.0f, 5}, false},
+    {"NegativeTurnsBack", "-0.01", "-0.01", "-0.01", {-0.01f, -0.01f, -0.01f}, false},
+    {"Huge", "3.4e38", "-3.4e38", "1e20", {3.4e38f, -3.4e38f, 1e20f}, false},
+    {"TabPasted", "0.1\t", "1", "1", Before, true},
+    {"LineBreakPasted", "0.1\n0.2", "1", "1", Before, true},
+};
+
+class SetButton : public testing::TestWithParam<SetCase> {
+protected:
+  void SetUp() override
+  {
+    saved = DecimalSeparator;
+    DecimalSeparator = u'.';
+    SpeedX = Before.x;
+    SpeedY = Before.y;
+    SpeedZ = Before.z;
+  }
+  void TearDown() override { DecimalSeparator = saved; }
+  char16_t saved = u'.';
+};
+
+TEST_P(SetButton, StoresTheSpeedsReadBeforeAnyFailure)
+{
+  const SetCase& c = GetParam();
+  TForm1 form;
+  form.show();
+  form.Edit1->setText(QString::fromUtf8(c.edit1));
+  form.Edit2->setText(QString::fromUtf8(c.edit2));
+  form.Edit3->setText(QString::fromUtf8(c.edit3));
+  AngleX = 1.25f;
+
+  BoxAnswerer boxes;
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+
+  EXPECT_EQ((Speeds{SpeedX, SpeedY, SpeedZ}), c.expected);
+  EXPECT_EQ(std::signbit(SpeedY), std::signbit(c.expected.y));
+  ASSERT_EQ(boxes.seen.size(), c.message ? 1u : 0u);
+  if (c.message) {
+    EXPECT_EQ(boxes.seen[0].text, "Enter a valid number.");
+    EXPECT_EQ(boxes.seen[0].title, ApplicationTitle());
+    EXPECT_EQ(boxes.seen[0].icon, "none");
+  }
+  // The fields keep what was typed, and the cube turns on from where it stood.
+  EXPECT_EQ(form.Edit1->text(), QString::fromUtf8(c.edit1));
+  EXPECT_EQ(form.Edit2->text(), QString::fromUtf8(c.edit2));
+  EXPECT_EQ(form.Edit3->text(), QString::fromUtf8(c.edit3));
+  EXPECT_EQ(AngleX, 1.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SetButton, testing::ValuesIn(SetCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SetButtonText, MegabytesOfTextAreAnsweredWithTheMessage)
+{
+  TForm1 form;
+  form.Edit1->setText(QString(4 << 20, QLatin1Char('5')) + QLatin1Char('x'));
+  BoxAnswerer boxes;
+  form.Button1Click(form.Button1);
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].text, "Enter a valid number.");
+  EXPECT_EQ(form.Edit1->text().size(), (4 << 20) + 1);
+}
+
+struct AnswerCase {
+  const char* name;
+  BoxAnswerer::Answer answer;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+const AnswerCase Answers[] = {
+    {"OkButton", BoxAnswerer::Answer::ClickOk},
+    {"Enter", BoxAnswerer::Answer::Enter},
+    {"Escape", BoxAnswerer::Answer::Escape},
+    {"CloseBox", BoxAnswerer::Answer::CloseBox},
+};
+
+class MessageBox : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(MessageBox, ClosesAndReturns)
+{
+  BoxAnswerer boxes(GetParam().answer);
+  ShowMessage("Enter a valid number.");
+  EXPECT_EQ(boxes.seen.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MessageBox, testing::ValuesIn(Answers),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(MessageBoxLayout, IsCentredAndWrapsAtHalfTheScreen)
+{
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  BoxAnswerer boxes;
+  QString longText;
+  for (int i = 0; i < 200; ++i)
+    longText += QStringLiteral("word ");
+  ShowMessage(longText);
+  ShowMessage("Enter a valid number.");
+  ASSERT_EQ(boxes.seen.size(), 2u);
+  for (const SeenBox& box : boxes.seen) {
+    // Within the few pixels of a frame that may arrive after the box is placed.
+    EXPECT_LE(std::abs(box.geometry.center().x() - screen.center().x()), 3);
+    EXPECT_LE(std::abs(box.geometry.center().y() - screen.center().y()), 3);
+  }
+  const QRect wide = boxes.seen[0].geometry;
+  EXPECT_GT(wide.height(), boxes.seen[1].geometry.height());
+  EXPECT_LT(wide.width(), screen.width() / 2 + 100);  // the text itself at most half
+}
+
+TEST(Locale, TheSeparatorIsReadAgainWhenTheLocaleChanges)
+{
+  DecimalSeparator = u'#';
+  QEvent change(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(qApp, &change);
+  EXPECT_EQ(DecimalSeparator, QLocale::system().decimalPoint().at(0).unicode());
+}
+
+} // namespace

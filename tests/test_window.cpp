@@ -1,0 +1,310 @@
+#include "boxes.h"
+#include "core/floatrules.h"
+#include "main.h"
+#include "platform/application.h"
+#include "scene.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cfloat>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+void ResetAnimation()
+{
+  SpeedX = SpeedY = SpeedZ = 0;
+  AngleX = AngleY = AngleZ = 0;
+}
+
+class Window : public testing::Test {
+protected:
+  void SetUp() override { ResetAnimation(); }
+};
+
+struct ControlCase {
+  const char* name;
+  QRect geometry;
+  QString text;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
+
+const ControlCase Controls[] = {
+    {"Edit1", {619, 8, 49, 21}, "0,01"},
+    {"Edit2", {619, 32, 49, 21}, "0,01"},
+    {"Edit3", {619, 56, 49, 21}, "0,01"},
+    {"Button1", {595, 88, 75, 25}, "SET"},
+};
+
+class Layout : public Window, public testing::WithParamInterface<ControlCase> {};
+
+QWidget* Control(TForm1& form, const char* name)
+{
+  return form.findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+QString TextOf(QWidget* w)
+{
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    return e->text();
+  return qobject_cast<QPushButton*>(w)->text();
+}
+
+TEST_P(Layout, PlacesTheControl)
+{
+  TForm1 form;
+  QWidget* w = Control(form, GetParam().name);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->geometry(), GetParam().geometry);
+  EXPECT_EQ(TextOf(w), GetParam().text);
+  EXPECT_EQ(w->font().pixelSize(), 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Layout, testing::ValuesIn(Controls),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Window, OpensWithTheLayoutsCaptionSizeAndTabOrder)
+{
+  TForm1 form;
+  EXPECT_EQ(form.windowTitle(), "Cubewhirl");
+  EXPECT_EQ(form.ClientWidth(), 683);
+  EXPECT_EQ(form.ClientHeight(), 446);
+  EXPECT_FALSE(form.windowIcon().isNull());
+  EXPECT_TRUE(form.windowIcon().availableSizes().contains(QSize(32, 32)));
+  EXPECT_EQ(form.font().pixelSize(), 11);
+  EXPECT_EQ(form.Edit1->nextInFocusChain(), form.Edit2);
+  EXPECT_EQ(form.Edit2->nextInFocusChain(), form.Edit3);
+  EXPECT_EQ(form.Edit3->nextInFocusChain(), form.Button1);
+  EXPECT_FALSE(form.Button1->isDefault());
+  EXPECT_FALSE(form.Button1->autoDefault());
+  const Qt::WindowFlags flags = form.windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+TEST_F(Window, FieldsHaveNoLengthLimit)
+{
+  TForm1 form;
+  const QString longText(100000, QLatin1Char('7'));
+  form.Edit1->setText(longText);
+  EXPECT_EQ(form.Edit1->text().size(), longText.size());
+}
+
+TEST_F(Window, CreateMakesTheImageAndCentreFromTheClientArea)
+{
+  TForm1 form;
+  ASSERT_TRUE(BackBuffer);
+  EXPECT_EQ(BackBuffer->Width(), 683);
+  EXPECT_EQ(BackBuffer->Height(), 446);
+  EXPECT_EQ(BackBuffer->Canvas().PenColor(), clWhite);
+  EXPECT_EQ(CenterX, 341.5f);
+  EXPECT_EQ(CenterY, 223.0f);
+  EXPECT_EQ(Faces[4], (TFace{4, 0, 3, 7}));
+  EXPECT_TRUE(form.Timer1->isActive());
+  EXPECT_EQ(form.Timer1->interval(), 10);
+  EXPECT_EQ(form.Timer1->timerType(), Qt::PreciseTimer);
+  EXPECT_EQ(form.Timer1->parent(), &form);
+}
+
+struct ResizeCase {
+  const char* name;
+  int width, height;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
+
+const ResizeCase Resizes[] = {
+    {"Larger", 900, 600}, {"Odd", 901, 601}, {"Smaller", 300, 200}, {"TallerThanWide", 400, 900},
+    {"Tiny", 1, 1},
+};
+
+class Resize : public Window, public testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(Resize, KeepsControlsAtTheTopRightAndTheCubeCentred)
+{
+  const ResizeCase& c = GetParam();
+  TForm1 form;
+  form.show();
+  form.resize(c.width, c.height);
+  const int dx = c.width - 683;
+  for (const ControlCase& control : Controls)
+    EXPECT_EQ(Control(form, control.name)->geometry(), control.geometry.translated(dx, 0)) << control.name;
+  EXPECT_EQ(BackBuffer->Width(), c.width);
+  EXPECT_EQ(BackBuffer->Height(), c.height);
+  EXPECT_EQ(CenterX, static_cast<float>(c.width / 2.0L));
+  EXPECT_EQ(CenterY, static_cast<float>(c.height / 2.0L));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Resize, testing::ValuesIn(Resizes),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Window, ShowingAtTheCreatedSizeRunsNoResize)
+{
+  TForm1 form;
+  BackBuffer->Canvas().SetPenColor(clRed);
+  auto* before = BackBuffer.get();
+  form.show();
+  QApplication::processEvents();
+  EXPECT_EQ(BackBuffer.get(), before);
+  EXPECT_EQ(BackBuffer->Canvas().PenColor(), clRed);
+}
+
+TEST_F(Window, OneTickAdvancesEachAngleByExactlyItsSpeed)
+{
+  TForm1 form;
+  SpeedX = 0.01f;
+  SpeedY = -0.25f;
+  SpeedZ = 1e-30f;
+  AngleX = 1000.0f;
+  AngleY = 0.1f;
+  AngleZ = 1.0f;
+  form.Timer1Timer(form.Timer1);
+  EXPECT_EQ(AngleX, static_cast<float>(1000.0L + 0.01f));
+  EXPECT_EQ(AngleY, static_cast<float>(0.1L - 0.25L));
+  EXPECT_EQ(AngleZ, 1.0f);
+}
+
+TEST_F(Window, ATickThatWouldOverflowAnAngleKeepsItAndReportsNothing)
+{
+  TForm1 form;
+  BoxAnswerer boxes;
+  SpeedX = FLT_MAX;
+  AngleX = FLT_MAX;
+  SpeedY = 0.5f;
+  SpeedZ = -FLT_MAX;
+  AngleZ = -FLT_MAX;
+  for (int i = 0; i < 3; ++i)
+    form.Timer1Timer(form.Timer1);
+  EXPECT_EQ(AngleX, FLT_MAX);
+  EXPECT_EQ(AngleY, 1.5f);
+  EXPECT_EQ(AngleZ, -FLT_MAX);
+  QTest::qWait(20);
+  EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(Window, ATickShowsTheFrameAndLeavesTheControlsOnTop)
+{
+  TForm1 form;
+  form.show();
+  SpeedZ = 0.5f;
+  form.Timer1Timer(form.Timer1);
+  const QImage shot = form.grab().toImage();
+  EXPECT_EQ(shot.pixel(341, 223) | 0xff000000, 0xff008000u);
+  EXPECT_EQ(shot.pixel(5, 5) | 0xff000000, 0xff000000u);
+  EXPECT_EQ(shot.pixel(10, 440) | 0xff000000, 0xff000000u);
+  // Inside a field the field's own background shows, not the black frame.
+  EXPECT_NE(shot.pixel(640, 18) | 0xff000000, 0xff000000u);
+}
+
+TEST_F(Window, TheTimerTicksOnItsOwn)
+{
+  TForm1 form;
+  form.show();
+  SpeedX = 1.0f;
+  QTest::qWait(60);
+  EXPECT_GT(AngleX, 0.0f);
+}
+
+TEST_F(Window, EnterInAFieldDoesNotPressSet)
+{
+  TForm1 form;
+  form.show();
+  BoxAnswerer boxes;
+  form.Edit1->setText("not a number");
+  form.Edit1->setFocus();
+  QTest::keyClick(form.Edit1, Qt::Key_Return);
+  QTest::keyClick(form.Edit1, Qt::Key_Enter);
+  QTest::qWait(20);
+  EXPECT_TRUE(boxes.seen.empty());
+}
+
+struct PeriodCase {
+  const char* name;
+  QString message, shown;
+};
+
+void PrintTo(const PeriodCase& c, std::ostream* os) { *os << c.name; }
+
+const PeriodCase PeriodCases[] = {
+    {"Letter", "abc", "abc."},
+    {"Slash", "abc/", "abc/."},
+    {"Digit", "error 42", "error 42."},
+    {"Period", "abc.", "abc."},
+    {"Exclamation", "abc!", "abc!"},
+    {"Comma", "abc,", "abc,"},
+    {"Space", "abc ", "abc "},
+    {"Empty", "", ""},
+    {"NonAscii", "Fehler \u00fc", "Fehler \u00fc."},
+};
+
+class ErrorReport : public Window, public testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(ErrorReport, EndsWithAPeriodWhenTheLastCharacterSortsAboveIt)
+{
+  const PeriodCase& c = GetParam();
+  BoxAnswerer boxes;
+  Guarded([&] { throw std::runtime_error(c.message.toStdString()); });
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].text, c.shown);
+  EXPECT_EQ(boxes.seen[0].title, ApplicationTitle());
+  EXPECT_EQ(boxes.seen[0].icon, "critical");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ErrorReport, testing::ValuesIn(PeriodCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(Window, AnErrorInAHandlerIsReportedAndTheProgramGoesOn)
+{
+  TForm1 form;
+  form.show();
+  BoxAnswerer boxes;
+  bool changed = false;
+  QTimer::singleShot(0, &form, [&] {
+    Guarded([&] {
+      changed = true;
+      throw EOverflow();
+    });
+  });
+  SpeedX = 0.5f;
+  QTest::qWait(60);
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].text, "Floating point overflow.");
+  EXPECT_TRUE(changed);
+  EXPECT_GT(AngleX, 1.0f);  // the ticks went on, behind the box and after it
+}
+
+struct TitleCase {
+  const char* name;
+  QString file, title;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
+const TitleCase TitleCases[] = {
+    {"AsBuilt", "cubewhirl", "cubewhirl"},
+    {"UpToTheFirstDot", "cubewhirl.bin.old", "cubewhirl"},
+    {"RestLowered", "CubeWHIRL", "Cubewhirl"},
+    {"FirstKept", "cUBE", "cube"},
+    {"OneLetter", "X", "X"},
+};
+
+class Title : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(Title, ComesFromTheExecutablesName)
+{
+  EXPECT_EQ(TitleFromFileName(GetParam().file), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Title, testing::ValuesIn(TitleCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
