@@ -9,21 +9,24 @@
 
 void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
 {
-  const QRect before = shown && !shown->Empty()
-                           ? QRect(at, QSize(shown->Width(), shown->Height()))
-                           : QRect();
+  const QRect area = Graphic.Empty() ? QRect() : QRect(X, Y, Graphic.Width(), Graphic.Height());
+  const bool sameImage =
+      shown == &Graphic && shownArea == area && shownGeneration == Graphic.Generation();
+  const TRect changed = Graphic.TakeChanged();
+  QRect copy;
+  if (sameImage) {
+    if (!changed.IsEmpty())
+      copy = QRect(QPoint(changed.Left, changed.Top), QPoint(changed.Right - 1, changed.Bottom - 1))
+                 .translated(X, Y);
+  } else {
+    copy = shownArea.united(area);
+  }
   shown = &Graphic;
-  at = QPoint(X, Y);
-  QRect now = Graphic.Empty() ? QRect() : QRect(at, QSize(Graphic.Width(), Graphic.Height()));
-  if (limit && before == now)
-    now = limit->translated(at);
-  limit.reset();
-  form.update(before.united(now) & form.rect());
-}
-
-void TWindowCanvas::LimitNextCopy(const QRect& Changed)
-{
-  limit = Changed;
+  shownArea = area;
+  shownGeneration = Graphic.Generation();
+  lastCopy = copy & form.rect();
+  if (!lastCopy.isEmpty())
+    form.update(lastCopy);
 }
 
 TForm::TForm(QWidget* Parent) : QWidget(Parent)
@@ -92,9 +95,9 @@ void TForm::paintEvent(QPaintEvent* Event)
   if (TBitmap* shown = Canvas.shown; shown && !shown->Empty()) {
     const QImage& pixels = shown->Image();
     if (!pixels.isNull()) {
-      image = QRect(Canvas.at, pixels.size());
+      image = Canvas.shownArea;
       for (const QRect& r : region & image)
-        painter.drawImage(r.topLeft(), pixels, r.translated(-Canvas.at));
+        painter.drawImage(r.topLeft(), pixels, r.translated(-image.topLeft()));
     }
   }
   for (const QRect& r : region.subtracted(image))

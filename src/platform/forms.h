@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 class TBitmap;
@@ -20,20 +19,22 @@ class TForm;
 class TWindowCanvas {
 public:
   // Copies Graphic with its top-left corner at (X, Y), clipped to the client area;
-  // the controls are never painted over. An empty bitmap copies nothing.
+  // the controls are never painted over. An empty bitmap copies nothing. Only what
+  // changed since the previous copy travels, in one paint, so the window shows
+  // exactly what a full copy would.
   void Draw(int X, int Y, TBitmap& Graphic);
 
-  // Only this part of the next Draw's image needs to reach the screen; the rest
-  // is known to be unchanged since the previous Draw.
-  void LimitNextCopy(const QRect& Changed);
+  // The part of the client area that the last Draw sent to the screen.
+  QRect LastCopy() const { return lastCopy; }
 
 private:
   friend class TForm;
   explicit TWindowCanvas(TForm& Owner) : form(Owner) {}
   TForm& form;
   TBitmap* shown = nullptr;
-  QPoint at;
-  std::optional<QRect> limit;
+  QRect shownArea;
+  unsigned shownGeneration = 0;
+  QRect lastCopy;
 };
 
 class TForm : public QWidget {

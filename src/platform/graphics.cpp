@@ -6,11 +6,49 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 QColor ToQColor(TColor Color)
 {
   return QColor(ColorRed(Color), ColorGreen(Color), ColorBlue(Color));
+}
+
+TRect Union(const TRect& A, const TRect& B)
+{
+  if (A.IsEmpty())
+    return B;
+  if (B.IsEmpty())
+    return A;
+  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+          std::max(A.Bottom, B.Bottom)};
+}
+
+TRect Intersection(const TRect& A, const TRect& B)
+{
+  const TRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+                std::min(A.Bottom, B.Bottom)};
+  return r.IsEmpty() ? TRect{} : r;
+}
+
+TRect PolygonBounds(std::span<const TPoint> Points)
+{
+  if (Points.empty())
+    return {};
+  int left = Points[0].X, top = Points[0].Y, right = left, bottom = top;
+  for (const TPoint& p : Points) {
+    left = std::min(left, p.X);
+    top = std::min(top, p.Y);
+    right = std::max(right, p.X);
+    bottom = std::max(bottom, p.Y);
+  }
+  // The outline may reach a pixel past the corners on any side.
+  return {left - 1, top - 1, right + 2, bottom + 2};
+}
+
+void TCanvas::Touch(const TRect& Rect)
+{
+  changed = Union(changed, Intersection(Rect, ClipRect()));
 }
 
 QPainter* TCanvas::Painter()
@@ -54,9 +92,13 @@ TRect TCanvas::ClipRect() const
 
 void TCanvas::FillRect(const TRect& Rect)
 {
-  if (QPainter* p = Painter())
+  if (Rect.IsEmpty())
+    return;
+  if (QPainter* p = Painter()) {
     p->fillRect(QRect(QPoint(Rect.Left, Rect.Top), QPoint(Rect.Right - 1, Rect.Bottom - 1)),
                 ToQColor(brush));
+    Touch(Rect);
+  }
 }
 
 void TCanvas::Polygon(std::span<const TPoint> Points)
@@ -75,6 +117,7 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
   for (std::size_t k = 0; k < Points.size(); ++k)
     q[k] = QPoint(Points[k].X, Points[k].Y);
   p->drawPolygon(q, static_cast<int>(Points.size()));
+  Touch(PolygonBounds(Points));
 }
 
 void TCanvas::Draw(int X, int Y, TBitmap& Graphic)
@@ -82,8 +125,10 @@ void TCanvas::Draw(int X, int Y, TBitmap& Graphic)
   if (Graphic.Empty() || &Graphic.Canvas() == this)
     return;
   const QImage& source = Graphic.Image();
-  if (QPainter* p = Painter(); p && !source.isNull())
+  if (QPainter* p = Painter(); p && !source.isNull()) {
     p->drawImage(X, Y, source);
+    Touch({X, Y, X + source.width(), Y + source.height()});
+  }
 }
 
 TBitmap::TBitmap() = default;
@@ -117,6 +162,8 @@ void TBitmap::SetSize(int NewWidth, int NewHeight)
 void TBitmap::Reallocate()
 {
   canvas.End();
+  ++generation;
+  canvas.changed = {};
   image = QImage();
   if (Empty())
     return;
@@ -126,6 +173,12 @@ void TBitmap::Reallocate()
                           std::to_string(height) + " pixels");
   fresh.fill(Qt::black);
   image = std::move(fresh);
+  canvas.changed = canvas.ClipRect();
+}
+
+TRect TBitmap::TakeChanged()
+{
+  return std::exchange(canvas.changed, TRect{});
 }
 
 const QImage& TBitmap::Image()

@@ -28,9 +28,19 @@ struct TRect {
   int Top;
   int Right;
   int Bottom;
+
+  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  bool operator==(const TRect&) const = default;
 };
 
+// The smallest rectangle that holds both; an empty one adds nothing.
+TRect Union(const TRect& A, const TRect& B);
+TRect Intersection(const TRect& A, const TRect& B);
+
 QColor ToQColor(TColor Color);
+
+// Every pixel that Polygon may set for these points, outline included.
+TRect PolygonBounds(std::span<const TPoint> Points);
 
 class TCanvas {
 public:
@@ -57,8 +67,10 @@ private:
   explicit TCanvas(QImage& Target) : image(Target) {}
   QPainter* Painter();
   void End();
+  void Touch(const TRect& Rect);
 
   QImage& image;
+  TRect changed{};
   std::optional<QPainter> painter;
   TColor pen = clBlack;
   TColor brush = clWhite;
@@ -87,11 +99,19 @@ public:
   // The pixels, for copying elsewhere; finishes any drawing in progress.
   const QImage& Image();
 
+  // Counts the times the pixels were made anew (each starting black in full).
+  unsigned Generation() const { return generation; }
+
+  // The part of the image that drawing may have changed since the last call, which
+  // starts again from nothing; all of it after the image was made anew.
+  TRect TakeChanged();
+
 private:
   void Reallocate();
 
   int width = 0;
   int height = 0;
+  unsigned generation = 0;
   QImage image;
   TCanvas canvas{image};
 };
