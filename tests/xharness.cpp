@@ -1,0 +1,261 @@
+#include "xharness.h"
+
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const char* ProgramPath()
+{
+  return CUBEWHIRL_EXE;
+}
+
+pid_t Spawn(const std::vector<std::string>& Args, const std::vector<std::string>& Env, int StdoutFd,
+            int StderrFd, int KeepFd)
+{
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e)
+    envStrings.emplace_back(*e);
+  for (const std::string& extra : Env) {
+    const std::string key = extra.substr(0, extra.find('=') + 1);
+    std::erase_if(envStrings, [&](const std::string& s) { return s.rfind(key, 0) == 0; });
+    envStrings.push_back(extra);
+  }
+  std::vector<char*> argv, envp;
+  for (const std::string& a : Args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& e : envStrings)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0)
+    return pid;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent)
+    _exit(127);
+  if (StdoutFd >= 0)
+    dup2(StdoutFd, 1);
+  if (StderrFd >= 0)
+    dup2(StderrFd, 2);
+  for (int fd = 3; fd < 1024; ++fd)
+    if (fd != KeepFd)
+      close(fd);
+  execvpe(argv[0], argv.data(), envp.data());
+  _exit(127);
+}
+
+int DevNull()
+{
+  static const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  return fd;
+}
+
+std::optional<int> WaitExit(pid_t Pid, std::chrono::milliseconds Limit)
+{
+  const auto end = Clock::now() + Limit;
+  while (Clock::now() < end) {
+    int status = 0;
+    if (waitpid(Pid, &status, WNOHANG) == Pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(5ms);
+  }
+  return std::nullopt;
+}
+
+bool Eventually(const std::function<bool()>& Condition, std::chrono::milliseconds Limit)
+{
+  const auto end = Clock::now() + Limit;
+  while (Clock::now() < end) {
+    if (Condition())
+      return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return Condition();
+}
+
+double CpuSeconds(pid_t Pid)
+{
+  std::ifstream in("/proc/" + std::to_string(Pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  // The fields after the command name, which is in parentheses and may hold spaces.
+  std::istringstream rest(line.substr(line.rfind(')') + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14)
+      utime = std::stoull(field);
+    if (i == 15)
+      stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+XSession::XSession(int ScreenWidth, int ScreenHeight)
+{
+  int fds[2];
+  if (pipe(fds) != 0)
+    return;
+  server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                  std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24", "-nolisten",
+                  "tcp", "-noreset"},
+                 {}, DevNull(), DevNull(), fds[1]);
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n')
+    number += c;
+  close(fds[0]);
+  if (number.empty())
+    return;
+  display = ":" + number;
+  dpy = XOpenDisplay(display.c_str());
+  // Windows come and go between a query and the next look at them.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
+
+XSession::~XSession()
+{
+  for (pid_t p : programs) {
+    kill(p, SIGKILL);
+    waitpid(p, nullptr, 0);
+  }
+  if (dpy)
+    XCloseDisplay(dpy);
+  if (server > 0) {
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+  }
+}
+
+pid_t XSession::StartProgram(const std::vector<std::string>& Env)
+{
+  std::vector<std::string> all = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"};
+  all.insert(all.end(), Env.begin(), Env.end());
+  const pid_t pid = Spawn({ProgramPath()}, all, DevNull());
+  if (pid > 0)
+    programs.push_back(pid);
+  return pid;
+}
+
+static std::string NameOf(Display* dpy, Window w)
+{
+  XTextProperty prop;
+  std::string name;
+  if (XGetWMName(dpy, w, &prop) && prop.value) {
+    name.assign(reinterpret_cast<char*>(prop.value), prop.nitems);
+    XFree(prop.value);
+  }
+  return name;
+}
+
+Window XSession::Find(const std::string& Title)
+{
+  Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable &&
+          NameOf(dpy, children[i]) == Title)
+        found = children[i];
+    }
+    XFree(children);
+  }
+  return found;
+}
+
+XWindowAttributes XSession::Attributes(Window W)
+{
+  XWindowAttributes a{};
+  XGetWindowAttributes(dpy, W, &a);
+  return a;
+}
+
+static Rgb ToRgb(const XImage* img, unsigned long p)
+{
+  return {static_cast<int>((p & img->red_mask) >> 16), static_cast<int>((p & img->green_mask) >> 8),
+          static_cast<int>(p & img->blue_mask)};
+}
+
+Rgb XSession::Pixel(Window W, int X, int Y)
+{
+  XImage* img = XGetImage(dpy, W, X, Y, 1, 1, AllPlanes, ZPixmap);
+  if (!img)
+    return {-1, -1, -1};
+  const Rgb c = ToRgb(img, XGetPixel(img, 0, 0));
+  XDestroyImage(img);
+  return c;
+}
+
+std::vector<Rgb> XSession::Shot(Window W)
+{
+  const XWindowAttributes a = Attributes(W);
+  std::vector<Rgb> pixels;
+  XImage* img = XGetImage(dpy, W, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                          AllPlanes, ZPixmap);
+  if (!img)
+    return pixels;
+  pixels.reserve(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      pixels.push_back(ToRgb(img, XGetPixel(img, x, y)));
+  XDestroyImage(img);
+  return pixels;
+}
+
+void XSession::AskToClose(Window W)
+{
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = W;
+  e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, W, False, NoEventMask, &e);
+  XFlush(dpy);
+}
+
+void XSession::Resize(Window W, int Width, int Height)
+{
+  XResizeWindow(dpy, W, static_cast<unsigned>(Width), static_cast<unsigned>(Height));
+  XFlush(dpy);
+}
+
+bool XSession::Xdotool(const std::vector<std::string>& Args)
+{
+  std::vector<std::string> all = {"xdotool"};
+  all.insert(all.end(), Args.begin(), Args.end());
+  const pid_t pid = Spawn(all, {"DISPLAY=" + display}, DevNull());
+  return pid > 0 && WaitExit(pid, 10s) == std::optional<int>(0);
+}
+
+bool XSession::Click(Window W, int X, int Y)
+{
+  return Xdotool({"mousemove", "--window", std::to_string(W), std::to_string(X), std::to_string(Y),
+                  "click", "1"});
+}
+
+bool XSession::Type(Window W, int X, int Y, const std::string& Text)
+{
+  return Click(W, X, Y) && Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"}) &&
+         Xdotool({"type", "--delay", "2", "--", Text});
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// A private X server (Xvfb) with the real program in it, looked at and driven from
+// outside as a person would: screenshots, clicks, typing, the window manager's close.
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+constexpr Rgb Black{0, 0, 0}, White{255, 255, 255}, Green{0, 128, 0};
+
+inline std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+  return os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// The program under test, as built.
+const char* ProgramPath();
+
+// Starts a program with some variables set or replaced ("NAME=value"). The child
+// dies with its parent, so nothing outlives a failed run holding its output open.
+pid_t Spawn(const std::vector<std::string>& Args, const std::vector<std::string>& Env,
+            int StdoutFd = -1, int StderrFd = -1, int KeepFd = -1);
+
+int DevNull();
+
+// A child's exit code, or nothing when it did not end in time.
+std::optional<int> WaitExit(pid_t Pid, std::chrono::milliseconds Limit);
+
+bool Eventually(const std::function<bool()>& Condition,
+                std::chrono::milliseconds Limit = std::chrono::seconds(10));
+
+// User and system CPU time of a process so far, in seconds.
+double CpuSeconds(pid_t Pid);
+
+class XSession {
+public:
+  // Starts Xvfb on a free display with one screen of the given size.
+  explicit XSession(int ScreenWidth = 1280, int ScreenHeight = 1024);
+  ~XSession();
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+
+  bool Ok() const { return dpy != nullptr; }
+  const std::string& DisplayName() const { return display; }
+  Display* Dpy() const { return dpy; }
+  pid_t ServerPid() const { return server; }
+
+  // Starts the program under test with DISPLAY set and the xcb platform.
+  pid_t StartProgram(const std::vector<std::string>& Env = {});
+
+  // A viewable top-level window with this title, or 0.
+  Window Find(const std::string& Title);
+
+  XWindowAttributes Attributes(Window W);
+  Rgb Pixel(Window W, int X, int Y);
+  std::vector<Rgb> Shot(Window W);
+
+  // Asks the window to close, as a window manager does (WM_DELETE_WINDOW).
+  void AskToClose(Window W);
+  void Resize(Window W, int Width, int Height);
+
+  // Runs xdotool against this display; true when it succeeded.
+  bool Xdotool(const std::vector<std::string>& Args);
+  bool Click(Window W, int X, int Y);
+  bool Type(Window W, int X, int Y, const std::string& Text);
+
+private:
+  pid_t server = -1;
+  std::vector<pid_t> programs;
+  std::string display;
+  Display* dpy = nullptr;
+};
