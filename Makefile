@@ -22,8 +22,9 @@ test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: configure
-	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_bench cubewhirl
+	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_bench cubewhirl_xbench cubewhirl
 	$(BUILD)/bench/cubewhirl_bench
+	$(BUILD)/bench/cubewhirl_xbench
 
 install: all
 	cmake --install $(BUILD)

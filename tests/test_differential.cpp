@@ -2,7 +2,7 @@
 // image and copies all of it. Side by side through random ticks, speeds and resizes,
 // both must show the same pixels.
 
-#include "core/cube.h"
+#include "literal_frame.h"
 #include "main.h"
 #include "scene.h"
 
@@ -16,23 +16,6 @@
 #include <vector>
 
 namespace {
-
-void LiteralFrame(TBitmap& bitmap)
-{
-  TCanvas& canvas = bitmap.Canvas();
-  canvas.SetBrushColor(clBlack);
-  canvas.FillRect(canvas.ClipRect());
-  std::vector<TPoint> points;
-  for (std::size_t i = 0; i < Faces.size(); ++i) {
-    if (!FaceIsVisible(Faces[i]))
-      continue;
-    canvas.SetBrushColor(FaceColors[i]);
-    points.clear();
-    for (std::int32_t corner : Faces[i])
-      points.push_back(ScreenPoint(ViewVertices[static_cast<std::size_t>(corner)], CenterX, CenterY));
-    canvas.Polygon(points);
-  }
-}
 
 constexpr QRgb Unpainted = 0xffff00ff;
 

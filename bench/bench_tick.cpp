@@ -1,0 +1,174 @@
+// One tick's work, as the window does it: the angles, the rotation, the frame and
+// the copy that the window receives, beside the plain way of doing the same (the
+// whole image cleared, the whole client area copied), at three window sizes.
+
+#include "core/floatrules.h"
+#include "literal_frame.h"
+#include "main.h"
+#include "platform/application.h"
+#include "scene.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <map>
+#include <string>
+
+// Counts the allocations made through operator new, for allocations per tick.
+static std::atomic<long> Allocations{0};
+
+void* operator new(std::size_t n)
+{
+  ++Allocations;
+  if (void* p = std::malloc(n ? n : 1))
+    return p;
+  throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+  std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+  std::free(p);
+}
+
+namespace {
+
+struct Size {
+  const char* name;
+  int width, height;
+};
+
+constexpr Size Sizes[] = {{"683x446", 683, 446}, {"1920x1080", 1920, 1080}, {"3840x2160", 3840, 2160}};
+
+// The window as the program opens it, resized, its own timer stopped so that only
+// the benchmark ticks it, turning on all three axes.
+std::unique_ptr<TForm1> MakeWindow(const Size& size)
+{
+  auto form = std::make_unique<TForm1>();
+  form->Timer1->stop();
+  form->show();
+  form->resize(size.width, size.height);
+  QCoreApplication::processEvents();
+  SpeedX = 0.011f;
+  SpeedY = 0.017f;
+  SpeedZ = 0.023f;
+  return form;
+}
+
+// Reports the allocations made per tick while the state loop ran.
+class AllocationCount {
+public:
+  explicit AllocationCount(benchmark::State& State) : state(State), start(Allocations.load()) {}
+  ~AllocationCount()
+  {
+    state.counters["allocs/tick"] = benchmark::Counter(static_cast<double>(Allocations.load() - start),
+                                                       benchmark::Counter::kAvgIterations);
+  }
+
+private:
+  benchmark::State& state;
+  long start;
+};
+
+// Lets caches and the first paints settle before anything is timed.
+template <class OneTick>
+void WarmUp(OneTick&& tick)
+{
+  for (int i = 0; i < 200; ++i)
+    tick();
+}
+
+// Delivers the paint that the tick asked for: the window copies the image.
+void Deliver()
+{
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+void Tick(benchmark::State& state, const Size& size)
+{
+  auto form = MakeWindow(size);
+  if (form->ClientWidth() != size.width || form->ClientHeight() != size.height)
+    state.SkipWithError("the window did not take the size");
+  auto tick = [&] {
+    form->Timer1Timer(form->Timer1);
+    Deliver();
+  };
+  WarmUp(tick);
+  AllocationCount count(state);
+  for (auto _ : state)
+    tick();
+}
+
+void LiteralTick(benchmark::State& state, const Size& size)
+{
+  auto form = MakeWindow(size);
+  const QRegion client = QRegion(form->rect()) - form->childrenRegion();
+  auto tick = [&] {
+    TryStoreSingle(AngleX, static_cast<long double>(AngleX) + SpeedX);
+    TryStoreSingle(AngleY, static_cast<long double>(AngleY) + SpeedY);
+    TryStoreSingle(AngleZ, static_cast<long double>(AngleZ) + SpeedZ);
+    RotateVertices(AngleX, AngleY, AngleZ);
+    LiteralFrame(*BackBuffer);
+    form->update(client);
+    Deliver();
+  };
+  WarmUp(tick);
+  AllocationCount count(state);
+  for (auto _ : state)
+    tick();
+}
+
+// Keeps each run's time per tick, for the ratios printed at the end.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, double> perTick;
+
+  void ReportRuns(const std::vector<Run>& runs) override
+  {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (r.iterations > 0 && !r.error_occurred)
+        perTick[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  const auto app = CreateApplication(argc, argv);
+  for (const Size& s : Sizes) {
+    benchmark::RegisterBenchmark((std::string("Tick/") + s.name).c_str(), Tick, s)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("LiteralTick/") + s.name).c_str(), LiteralTick, s)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  auto& t = reporter.perTick;
+  if (!t.count("Tick/683x446") || !t.count("Tick/3840x2160") || !t.count("LiteralTick/3840x2160"))
+    return 0;  // a filtered run: no ratios to give
+  const double growth = t["Tick/3840x2160"] / t["Tick/683x446"];
+  const double saving = t["LiteralTick/3840x2160"] / t["Tick/3840x2160"];
+  std::printf("\nOne tick at 3840x2160 / one tick at 683x446: %.2f (target at most 1.5): %s\n", growth,
+              growth <= 1.5 ? "met" : "MISSED");
+  std::printf("Plain tick / tick, both at 3840x2160: %.1f (target at least 8): %s\n", saving,
+              saving >= 8 ? "met" : "MISSED");
+  for (const Size& s : Sizes)
+    std::printf("  %-10s tick %8.1f us   plain %8.1f us\n", s.name, t[std::string("Tick/") + s.name],
+                t[std::string("LiteralTick/") + s.name]);
+  return 0;
+}
