@@ -3,12 +3,15 @@
 // whole image cleared, the whole client area copied), at three window sizes.
 
 #include "core/floatrules.h"
+#include "core/strtofloat.h"
 #include "literal_frame.h"
 #include "main.h"
 #include "platform/application.h"
 #include "scene.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -18,6 +21,7 @@
 #include <new>
 #include <map>
 #include <string>
+#include <string_view>
 
 // Counts the allocations made through operator new, for allocations per tick.
 static std::atomic<long> Allocations{0};
@@ -127,6 +131,31 @@ void LiteralTick(benchmark::State& state, const Size& size)
     tick();
 }
 
+// A field holding 10 MB of digits: read by SET in time linear in its length.
+void SetWithTenMegabytes(benchmark::State& state)
+{
+  TForm1 form;
+  form.Timer1->stop();
+  const QString digits = QStringLiteral("0.") + QString(10'000'000, QLatin1Char('3'));
+  form.Edit1->setText(digits);
+  form.Edit2->setText(QStringLiteral("1"));
+  form.Edit3->setText(QStringLiteral("1"));
+  DecimalSeparator = u'.';
+  for (auto _ : state)
+    form.Button1Click(form.Button1);
+  if (SpeedX != 1.0f / 3.0f)
+    state.SkipWithError("the digits were not read as one third");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * digits.size() * 2);
+}
+
+void TextToNumber(benchmark::State& state)
+{
+  const std::u16string digits = u"1." + std::u16string(static_cast<std::size_t>(state.range(0)), u'7') + u"E-3";
+  for (auto _ : state)
+    benchmark::DoNotOptimize(StrToFloat(digits, u'.'));
+  state.SetComplexityN(state.range(0));
+}
+
 // Keeps each run's time per tick, for the ratios printed at the end.
 class Reporter : public benchmark::ConsoleReporter {
 public:
@@ -153,6 +182,12 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark((std::string("LiteralTick/") + s.name).c_str(), LiteralTick, s)
         ->Unit(benchmark::kMicrosecond);
   }
+  benchmark::RegisterBenchmark("SetWithTenMegabytes", SetWithTenMegabytes)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("StrToFloat", TextToNumber)
+      ->RangeMultiplier(10)
+      ->Range(10, 10'000'000)
+      ->Complexity(benchmark::oN)
+      ->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

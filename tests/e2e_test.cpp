@@ -18,10 +18,10 @@ using namespace std::chrono_literals;
 
 class RealProgram : public testing::Test {
 protected:
-  void Start(const std::vector<std::string>& env = {})
+  void Start(const std::vector<std::string>& env = {}, const std::vector<std::string>& args = {})
   {
     ASSERT_TRUE(x.Ok()) << "Xvfb could not be started";
-    program = x.StartProgram(env);
+    program = x.StartProgram(env, args);
     ASSERT_GT(program, 0);
     ASSERT_TRUE(Eventually([&] { return (window = x.Find("Cubewhirl")) != 0; })) << "the window did not appear";
     ASSERT_TRUE(Eventually([&] { return Pixel(341, 223) == Green; })) << "no first frame";
@@ -97,6 +97,16 @@ TEST_F(RealProgram, SetMakesTheCubeTurnAndABadFieldIsAnsweredWhileItTurns)
 
   x.AskToClose(box);
   ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") == 0; })) << "the box did not close";
+  x.AskToClose(window);
+  EXPECT_EQ(WaitExit(program, 10s), std::optional<int>(0));
+}
+
+TEST_F(RealProgram, TakesNothingFromTheCommandLine)
+{
+  // Qt's own options would change the platform, the window's size and its title.
+  Start({}, {"-platform", "offscreen", "-qwindowgeometry", "200x100", "-qwindowtitle", "Other", "-reverse"});
+  EXPECT_EQ(x.Attributes(window).width, 683);
+  EXPECT_NE(Pixel(643, 18), Black);  // the fields still at the right, left to right
   x.AskToClose(window);
   EXPECT_EQ(WaitExit(program, 10s), std::optional<int>(0));
 }

@@ -144,11 +144,13 @@ XSession::~XSession()
   }
 }
 
-pid_t XSession::StartProgram(const std::vector<std::string>& Env)
+pid_t XSession::StartProgram(const std::vector<std::string>& Env, const std::vector<std::string>& Args)
 {
   std::vector<std::string> all = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"};
   all.insert(all.end(), Env.begin(), Env.end());
-  const pid_t pid = Spawn({ProgramPath()}, all, DevNull());
+  std::vector<std::string> command = {ProgramPath()};
+  command.insert(command.end(), Args.begin(), Args.end());
+  const pid_t pid = Spawn(command, all, DevNull());
   if (pid > 0)
     programs.push_back(pid);
   return pid;

@@ -57,8 +57,9 @@ public:
   Display* Dpy() const { return dpy; }
   pid_t ServerPid() const { return server; }
 
-  // Starts the program under test with DISPLAY set and the xcb platform.
-  pid_t StartProgram(const std::vector<std::string>& Env = {});
+  // Starts the program under test with DISPLAY set and the xcb platform, with any
+  // command-line arguments after its name.
+  pid_t StartProgram(const std::vector<std::string>& Env = {}, const std::vector<std::string>& Args = {});
 
   // A viewable top-level window with this title, or 0.
   Window Find(const std::string& Title);
