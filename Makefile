@@ -4,7 +4,11 @@ PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap configure run test bench install package clean
+# A second build of everything with AddressSanitizer and UndefinedBehaviorSanitizer,
+# by clang, which also builds the fuzzer.
+SANITIZE_BUILD ?= $(BUILD)/sanitize
+
+.PHONY: all bootstrap configure run test sanitize soak bench install package clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -18,8 +22,17 @@ configure: bootstrap
 run: all
 	$(BUILD)/cubewhirl
 
-test: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test: all sanitize
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^soak$$'
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE 'soak'
+
+sanitize: bootstrap
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCUBEWHIRL_SANITIZE=ON -DCUBEWHIRL_FUZZ=ON >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+soak: all
+	ctest --test-dir $(BUILD) --output-on-failure -L '^soak$$'
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_bench cubewhirl_xbench cubewhirl

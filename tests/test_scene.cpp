@@ -181,8 +181,11 @@ TEST(Bitmap, TooLargeRaisesAndDrawsNothing)
 {
   TBitmap b;
   b.SetSize(20, 20);
-  // A row of 2^29 pixels is more than one image row may hold.
+  // A row of 2^29 pixels is more than one image row may hold; 30000 x 30000 is more
+  // memory than an image may take.
   EXPECT_THROW(b.SetWidth(1 << 29), EOutOfResources);
+  b.SetSize(30000, 1);
+  EXPECT_THROW(b.SetHeight(30000), EOutOfResources);
   EXPECT_TRUE(b.Image().isNull());
   EXPECT_NO_THROW(b.Canvas().FillRect(b.Canvas().ClipRect()));
   b.SetSize(40, 30);

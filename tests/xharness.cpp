@@ -146,7 +146,9 @@ XSession::~XSession()
 
 pid_t XSession::StartProgram(const std::vector<std::string>& Env, const std::vector<std::string>& Args)
 {
-  std::vector<std::string> all = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"};
+  // The suppressions only matter to a sanitized build of the program.
+  std::vector<std::string> all = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
+                                  "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS};
   all.insert(all.end(), Env.begin(), Env.end());
   std::vector<std::string> command = {ProgramPath()};
   command.insert(command.end(), Args.begin(), Args.end());

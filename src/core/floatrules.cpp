@@ -8,14 +8,18 @@ namespace {
 // trigonometric functions give 0 there.
 constexpr long double TrigLimit = 9223372036854775808.0L;
 
+// The largest float plus half its last unit: from here on (the tie goes to the even
+// neighbour, infinity) a value no longer rounds to a finite float. Checked before
+// converting, as converting a value out of range is undefined.
+constexpr long double FloatOverflowEdge = 0x1.ffffffp127L;
+
 } // namespace
 
 bool TryStoreSingle(float& Dest, long double Value) noexcept
 {
-  const float rounded = static_cast<float>(Value);
-  if (std::isnan(Value) || std::isinf(rounded))
+  if (!(std::fabs(Value) < FloatOverflowEdge))
     return false;
-  Dest = rounded;
+  Dest = static_cast<float>(Value);
   return true;
 }
 

@@ -9,6 +9,48 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+
+namespace {
+
+// The largest image made: far beyond any screen's (an 8K one needs 133 MB), short of
+// what would tie up the machine's memory for a window sized by mistake.
+constexpr long long MaxImageBytes = 256LL << 20;
+
+// Pixels live in a mapping of their own, returned to the system the moment the image
+// goes. From the heap, glibc would keep each freed frame image around and resizing
+// would raise the program's memory step by step.
+struct Mapping {
+  void* address;
+  std::size_t length;
+};
+
+void Unmap(void* Info)
+{
+  auto* m = static_cast<Mapping*>(Info);
+  munmap(m->address, m->length);
+  delete m;
+}
+
+QImage MappedImage(int Width, int Height)
+{
+  const long long bytes = static_cast<long long>(Width) * Height * 4;
+  if (bytes > MaxImageBytes)
+    return {};
+  const auto length = static_cast<std::size_t>(bytes);
+  void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (address == MAP_FAILED)
+    return {};
+  auto* mapping = new Mapping{address, length};
+  QImage image(static_cast<uchar*>(address), Width, Height, static_cast<qsizetype>(Width) * 4,
+               QImage::Format_RGB32, Unmap, mapping);
+  if (image.isNull())
+    Unmap(mapping);
+  return image;
+}
+
+} // namespace
+
 QColor ToQColor(TColor Color)
 {
   return QColor(ColorRed(Color), ColorGreen(Color), ColorBlue(Color));
@@ -167,7 +209,7 @@ void TBitmap::Reallocate()
   image = QImage();
   if (Empty())
     return;
-  QImage fresh(width, height, QImage::Format_RGB32);
+  QImage fresh = MappedImage(width, height);
   if (fresh.isNull())
     throw EOutOfResources("Not enough memory for an image of " + std::to_string(width) + " x " +
                           std::to_string(height) + " pixels");
