@@ -101,6 +101,25 @@ TEST_F(RealProgram, SetMakesTheCubeTurnAndABadFieldIsAnsweredWhileItTurns)
   EXPECT_EQ(WaitExit(program, 10s), std::optional<int>(0));
 }
 
+TEST_F(RealProgram, AWindowTooLargeForItsImageIsReportedOnceAndRecovers)
+{
+  Start();
+  x.Resize(window, 30000, 30000);
+  ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") != 0; }, 30s)) << "the failure was not reported";
+  std::this_thread::sleep_for(500ms);  // fifty ticks at the failed size
+  EXPECT_EQ(x.Count("cubewhirl"), 1) << "the failure was reported more than once";
+
+  // Back to a size an image can have: the frame returns by itself.
+  x.Resize(window, 683, 446);
+  EXPECT_TRUE(Eventually([&] { return Pixel(341, 223) == Green && Pixel(242, 223) == White; }));
+  x.AskToClose(x.Find("cubewhirl"));
+  ASSERT_TRUE(Eventually([&] { return x.Count("cubewhirl") == 0; }));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(x.Count("cubewhirl"), 0);
+  x.AskToClose(window);
+  EXPECT_EQ(WaitExit(program, 10s), std::optional<int>(0));
+}
+
 TEST_F(RealProgram, TakesNothingFromTheCommandLine)
 {
   // Qt's own options would change the platform, the window's size and its title.

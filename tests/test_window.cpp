@@ -1,5 +1,6 @@
 #include "boxes.h"
 #include "core/floatrules.h"
+#include "core/strtofloat.h"
 #include "main.h"
 #include "platform/application.h"
 #include "scene.h"
@@ -189,6 +190,34 @@ TEST_F(Window, ATickThatWouldOverflowAnAngleKeepsItAndReportsNothing)
   EXPECT_EQ(AngleZ, -FLT_MAX);
   QTest::qWait(20);
   EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(Window, HugeSpeedsRunOnWithoutAReportAndCollapseTheCube)
+{
+  TForm1 form;
+  form.show();
+  form.Timer1->stop();  // the test makes the ticks
+  form.Edit1->setText("3.4e38");
+  form.Edit2->setText("-3.4e38");
+  form.Edit3->setText("1e20");
+  DecimalSeparator = u'.';
+  BoxAnswerer boxes;
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  for (int i = 0; i < 50; ++i)
+    form.Timer1Timer(form.Timer1);
+  QTest::qWait(30);
+  EXPECT_TRUE(boxes.seen.empty());
+  EXPECT_EQ(AngleX, 3.4e38f);
+  EXPECT_EQ(AngleY, -3.4e38f);
+  float z = 0;
+  for (int i = 0; i < 50; ++i)
+    z = static_cast<float>(static_cast<long double>(z) + 1e20f);
+  EXPECT_EQ(AngleZ, z);
+  // Past 2^63 every corner lies at the centre: the frame is black all over.
+  const QImage& frame = BackBuffer->Image();
+  for (int y = 0; y < frame.height(); y += 7)
+    for (int x = 0; x < frame.width(); x += 7)
+      ASSERT_EQ(frame.pixel(x, y) | 0xff000000, 0xff000000u) << x << "," << y;
 }
 
 TEST_F(Window, ATickShowsTheFrameAndLeavesTheControlsOnTop)

@@ -169,21 +169,32 @@ static std::string NameOf(Display* dpy, Window w)
   return name;
 }
 
-Window XSession::Find(const std::string& Title)
+static std::vector<Window> Viewable(Display* dpy, const std::string& Title)
 {
   Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
   unsigned count = 0;
-  Window found = 0;
+  std::vector<Window> found;
   if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count && !found; ++i) {
+    for (unsigned i = 0; i < count; ++i) {
       XWindowAttributes a;
       if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable &&
           NameOf(dpy, children[i]) == Title)
-        found = children[i];
+        found.push_back(children[i]);
     }
     XFree(children);
   }
   return found;
+}
+
+Window XSession::Find(const std::string& Title)
+{
+  const std::vector<Window> found = Viewable(dpy, Title);
+  return found.empty() ? 0 : found.front();
+}
+
+int XSession::Count(const std::string& Title)
+{
+  return static_cast<int>(Viewable(dpy, Title).size());
 }
 
 XWindowAttributes XSession::Attributes(Window W)

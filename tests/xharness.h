@@ -61,8 +61,9 @@ public:
   // command-line arguments after its name.
   pid_t StartProgram(const std::vector<std::string>& Env = {}, const std::vector<std::string>& Args = {});
 
-  // A viewable top-level window with this title, or 0.
+  // A viewable top-level window with this title, or 0; how many there are.
   Window Find(const std::string& Title);
+  int Count(const std::string& Title);
 
   XWindowAttributes Attributes(Window W);
   Rgb Pixel(Window W, int X, int Y);
