@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +91,27 @@ TEST_F(Window, OpensWithTheLayoutsCaptionSizeAndTabOrder)
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+TEST_F(Window, EveryControlTellsAScreenReaderWhatItIs)
+{
+  TForm1 form;
+  form.show();
+  struct Expected {
+    QWidget* widget;
+    const char* name;
+    const char* describes;
+  };
+  for (const Expected& e : {Expected{form.Edit1, "Rotation speed about X", "radians per tick"},
+                            Expected{form.Edit2, "Rotation speed about Y", "radians per tick"},
+                            Expected{form.Edit3, "Rotation speed about Z", "radians per tick"},
+                            Expected{form.Button1, "SET", "Applies the three rotation speeds"},
+                            Expected{&form, "Spinning cube", "six coloured faces"}}) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(e.widget);
+    ASSERT_TRUE(a) << e.name;
+    EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(e.name));
+    EXPECT_TRUE(a->text(QAccessible::Description).contains(QString::fromUtf8(e.describes))) << e.name;
+  }
 }
 
 TEST_F(Window, FieldsHaveNoLengthLimit)
