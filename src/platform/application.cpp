@@ -89,13 +89,17 @@ void RunBox(const QString& Text, BoxIcon Icon)
   ok->setDefault(true);
   QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
 
+  ok->setMinimumWidth(75);
+
   auto* layout = new QVBoxLayout(&box);
+  layout->setContentsMargins(24, 18, 24, 14);
+  layout->setSpacing(14);
   layout->addLayout(row);
   layout->addWidget(ok, 0, Qt::AlignHCenter);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   box.adjustSize();
-  box.move(area.center() - box.rect().center());
+  box.move(area.center() - box.rect().center());  // showEvent corrects for the frame
   ok->setFocus();
   box.exec();  // Esc and the close box reject; Enter presses the default OK
 }
