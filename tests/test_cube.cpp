@@ -1,3 +1,4 @@
+#include "row_name.h"
 #include "core/cube.h"
 #include "core/floatrules.h"
 
@@ -61,7 +62,7 @@ TEST_P(Rotation, MovesCornerZeroAndShowsTheFacingFaces)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Rotation, testing::ValuesIn(AngleCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName);
 
 TEST(Rotation, AtRestIsExactlyTheScaledModel)
 {
@@ -117,7 +118,7 @@ TEST_P(Collapse, PutsEveryCornerAtTheCentreAndDrawsNoFace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Collapse, testing::ValuesIn(CollapseCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName);
 
 TEST(Collapse, XAtTwoTo63LinesTheCornersUpAndDrawsNoFace)
 {
@@ -174,6 +175,6 @@ TEST_P(ScreenPoints, RoundTheLongDoubleSumHalfToEven)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScreenPoints, testing::ValuesIn(PointCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "row_name.h"
 #include "core/floatrules.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST_P(Rounding, GoesToNearestWithTiesToEven)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Rounding, testing::ValuesIn(RoundCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName);
 
 TEST(Rounding, OutsideTheIntegerRangeRaises)
 {

@@ -1,3 +1,4 @@
+#include "row_name.h"
 #include "core/gamemath.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST_P(VectorOps, GivesExactResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VectorOps, testing::ValuesIn(VecCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName);
 
 TEST(VecLength, IsTheRoundedEuclideanLength)
 {

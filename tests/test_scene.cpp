@@ -1,3 +1,4 @@
+#include "row_name.h"
 #include "core/cube.h"
 #include "scene.h"
 
@@ -91,7 +92,7 @@ TEST_P(RestFrame, HasThePixel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RestFrame, testing::ValuesIn(RestCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName);
 
 TEST_F(Frame, FaceColoursArriveExactly)
 {

@@ -1,3 +1,4 @@
+#include "row_name.h"
 #include "boxes.h"
 #include "core/strtofloat.h"
 #include "main.h"
@@ -93,7 +94,7 @@ TEST_P(SetButton, StoresTheSpeedsReadBeforeAnyFailure)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SetButton, testing::ValuesIn(SetCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName);
 
 TEST(SetButtonText, MegabytesOfTextAreAnsweredWithTheMessage)
 {
@@ -130,7 +131,7 @@ TEST_P(MessageBox, ClosesAndReturns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MessageBox, testing::ValuesIn(Answers),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName);
 
 TEST(MessageBoxLayout, IsCentredAndWrapsAtHalfTheScreen)
 {

@@ -1,3 +1,4 @@
+#include "row_name.h"
 #include "boxes.h"
 #include "core/floatrules.h"
 #include "core/strtofloat.h"
@@ -71,7 +72,7 @@ TEST_P(Layout, PlacesTheControl)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Layout, testing::ValuesIn(Controls),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName);
 
 TEST_F(Window, OpensWithTheLayoutsCaptionSizeAndTabOrder)
 {
@@ -168,7 +169,7 @@ TEST_P(Resize, KeepsControlsAtTheTopRightAndTheCubeCentred)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Resize, testing::ValuesIn(Resizes),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName);
 
 TEST_F(Window, ShowingAtTheCreatedSizeRunsNoResize)
 {
@@ -311,7 +312,7 @@ TEST_P(ErrorReport, EndsWithAPeriodWhenTheLastCharacterSortsAboveIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ErrorReport, testing::ValuesIn(PeriodCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName);
 
 TEST_F(Window, AnErrorInAHandlerIsReportedAndTheProgramGoesOn)
 {
@@ -356,6 +357,6 @@ TEST_P(Title, ComesFromTheExecutablesName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Title, testing::ValuesIn(TitleCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         RowName);
 
 } // namespace

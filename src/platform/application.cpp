@@ -99,7 +99,6 @@ void RunBox(const QString& Text, BoxIcon Icon)
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   box.adjustSize();
-  box.move(area.center() - box.rect().center());  // showEvent corrects for the frame
   ok->setFocus();
   box.exec();  // Esc and the close box reject; Enter presses the default OK
 }

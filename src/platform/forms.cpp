@@ -13,14 +13,7 @@ void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
   const bool sameImage =
       shown == &Graphic && shownArea == area && shownGeneration == Graphic.Generation();
   const TRect changed = Graphic.TakeChanged();
-  QRect copy;
-  if (sameImage) {
-    if (!changed.IsEmpty())
-      copy = QRect(QPoint(changed.Left, changed.Top), QPoint(changed.Right - 1, changed.Bottom - 1))
-                 .translated(X, Y);
-  } else {
-    copy = shownArea.united(area);
-  }
+  const QRect copy = sameImage ? ToQRect(changed).translated(X, Y) : shownArea.united(area);
   shown = &Graphic;
   shownArea = area;
   shownGeneration = Graphic.Generation();

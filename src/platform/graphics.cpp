@@ -56,6 +56,13 @@ QColor ToQColor(TColor Color)
   return QColor(ColorRed(Color), ColorGreen(Color), ColorBlue(Color));
 }
 
+QRect ToQRect(const TRect& Rect)
+{
+  if (Rect.IsEmpty())
+    return {};
+  return QRect(QPoint(Rect.Left, Rect.Top), QPoint(Rect.Right - 1, Rect.Bottom - 1));
+}
+
 TRect Union(const TRect& A, const TRect& B)
 {
   if (A.IsEmpty())
@@ -137,8 +144,7 @@ void TCanvas::FillRect(const TRect& Rect)
   if (Rect.IsEmpty())
     return;
   if (QPainter* p = Painter()) {
-    p->fillRect(QRect(QPoint(Rect.Left, Rect.Top), QPoint(Rect.Right - 1, Rect.Bottom - 1)),
-                ToQColor(brush));
+    p->fillRect(ToQRect(Rect), ToQColor(brush));
     Touch(Rect);
   }
 }

@@ -39,6 +39,9 @@ TRect Intersection(const TRect& A, const TRect& B);
 
 QColor ToQColor(TColor Color);
 
+// The same pixels as a Qt rectangle (whose right and bottom are the last ones in).
+QRect ToQRect(const TRect& Rect);
+
 // Every pixel that Polygon may set for these points, outline included.
 TRect PolygonBounds(std::span<const TPoint> Points);
 
