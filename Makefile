@@ -4,6 +4,9 @@ PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
+# The project's own builds stop on any warning; a bare CMake build does not.
+OWN_FLAGS = -DCUBEWHIRL_WARNINGS_AS_ERRORS=ON
+
 # A second build of everything with AddressSanitizer and UndefinedBehaviorSanitizer,
 # by clang, which also builds the fuzzer.
 SANITIZE_BUILD ?= $(BUILD)/sanitize
@@ -17,21 +20,29 @@ bootstrap:
 	@scripts/bootstrap
 
 configure: bootstrap
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(OWN_FLAGS) $(CMAKE_FLAGS) >/dev/null
 
-run: all
+# Only the program: no test, tool or benchmark is built for it.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl
 	$(BUILD)/cubewhirl
 
+# Both halves run whatever the first one gave; either failing fails the target.
 test: all sanitize
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^soak$$'
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE 'soak'
+	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_tests
+	@status=0; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^soak$$' || status=1; \
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE 'soak' || status=1; \
+	if [ $$status -ne 0 ]; then echo "make test: FAILED (see above)"; fi; \
+	exit $$status
 
 sanitize: bootstrap
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCUBEWHIRL_SANITIZE=ON -DCUBEWHIRL_FUZZ=ON >/dev/null
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	  -DCUBEWHIRL_SANITIZE=ON -DCUBEWHIRL_FUZZ=ON $(OWN_FLAGS) >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target all cubewhirl_tests
 
 soak: all
+	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_tests
 	ctest --test-dir $(BUILD) --output-on-failure -L '^soak$$'
 
 bench: configure

@@ -4,26 +4,44 @@
 
 #include <algorithm>
 #include <bit>
-#include <regex>
 
 namespace {
 
-std::string Narrow(const std::u16string& text)
-{
-  std::string s;
-  s.reserve(text.size());
-  for (char16_t c : text)
-    s += c < 0x80 && c != 0 ? static_cast<char>(c) : '\x01';
-  return s;
-}
+// The form as a finite automaton: one transition table, one step a character, no
+// recursion, so that texts of any length are judged in constant stack.
+enum State { Lead, Signed, Whole, Point, Fraction, Letter, ExpSigned, ExpDigits, Trail, Reject, States };
+enum Class { Space, Sign, Digit, Sep, ExpLetter, Other, Classes };
 
-// Spaces, a sign, digits, the separator and digits (one of the two at least), an
-// exponent letter with a sign and digits (all optional), spaces.
-const std::regex& Form(char separator)
+constexpr State Next[States][Classes] = {
+    //          Space   Sign       Digit      Sep     ExpLetter Other
+    /* Lead */ {Lead, Signed, Whole, Point, Reject, Reject},
+    /* Signed */ {Reject, Reject, Whole, Point, Reject, Reject},
+    /* Whole */ {Trail, Reject, Whole, Point, Letter, Reject},
+    /* Point */ {Trail, Reject, Fraction, Reject, Letter, Reject},
+    /* Fraction */ {Trail, Reject, Fraction, Reject, Letter, Reject},
+    /* Letter */ {Trail, ExpSigned, ExpDigits, Reject, Reject, Reject},
+    /* ExpSigned */ {Trail, Reject, ExpDigits, Reject, Reject, Reject},
+    /* ExpDigits */ {Trail, Reject, ExpDigits, Reject, Reject, Reject},
+    /* Trail */ {Trail, Reject, Reject, Reject, Reject, Reject},
+    /* Reject */ {Reject, Reject, Reject, Reject, Reject, Reject},
+};
+
+// Where a text may end: after a number, with or without exponent and spaces.
+constexpr bool Accepting[States] = {false, false, true, true, true, true, true, true, true, false};
+
+Class ClassOf(char16_t c, char16_t Separator)
 {
-  static const std::regex point(R"(^ *([+-]?)([0-9]*)(?:(\.)([0-9]*))?(?:[eE]([+-]?)([0-9]*))? *$)");
-  static const std::regex comma(R"(^ *([+-]?)([0-9]*)(?:(,)([0-9]*))?(?:[eE]([+-]?)([0-9]*))? *$)");
-  return separator == ',' ? comma : point;
+  if (c == Separator)
+    return Sep;
+  if (c == u' ')
+    return Space;
+  if (c == u'+' || c == u'-')
+    return Sign;
+  if (c >= u'0' && c <= u'9')
+    return Digit;
+  if (c == u'e' || c == u'E')
+    return ExpLetter;
+  return Other;
 }
 
 // Rounds X, already at 64 bits within the 80-bit exponent range, to a float the same way.
@@ -49,19 +67,30 @@ Verdict ToFloat(mpfr_t x)
 
 Verdict Judge(const std::u16string& Text, char16_t Separator)
 {
-  const std::string text = Narrow(Text);
-  std::smatch m;
-  if (!std::regex_match(text, m, Form(static_cast<char>(Separator))))
+  // Runs the automaton and collects the pieces on the way.
+  std::string sign, whole, fraction, expSign, expDigits;
+  State s = Lead;
+  for (char16_t c : Text) {
+    s = Next[s][ClassOf(c, Separator)];
+    const char a = static_cast<char>(c);
+    switch (s) {
+    case Signed: sign = a; break;
+    case Whole: whole += a; break;
+    case Fraction: fraction += a; break;
+    case ExpSigned: expSign = a; break;
+    case ExpDigits: expDigits += a; break;
+    case Reject: return {Verdict::Invalid};
+    default: break;
+    }
+  }
+  if (!Accepting[s])
     return {Verdict::Invalid};
-  const std::string sign = m[1], whole = m[2], fraction = m[4], expSign = m[5];
-  std::string expDigits = m[6];
+
   // MPFR reads exponents only up to its own range: beyond nine digits the value is
   // out of any range for the lengths fuzzed, so nine nines decide the same way.
   expDigits.erase(0, std::min(expDigits.find_first_not_of('0'), expDigits.size()));
   if (expDigits.size() > 9)
     expDigits = "999999999";
-  if (whole.empty() && !m[3].matched)
-    return {Verdict::Invalid};
 
   std::string decimal = sign == "-" ? "-" : "";
   decimal += (whole.empty() ? "0" : whole) + "." + (fraction.empty() ? "0" : fraction);

@@ -1,8 +1,8 @@
 #pragma once
 
-// An independent judge of speed texts for the fuzzer: a regular expression written
-// from the list of what the form accepts, and an exact reference value from MPFR.
-// It shares no code with the program's own reading of numbers.
+// An independent judge of speed texts for the fuzzer: an automaton written from the
+// list of what the form accepts, and an exact reference value from MPFR. It shares
+// no code with the program's own reading of numbers.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +12,4 @@ struct Verdict {
   std::uint32_t bits = 0;  // the float's bits, for a Value
 };
 
-// The text as ASCII where it can be; any other character becomes '\x01', which the
-// form never accepts.
 Verdict Judge(const std::u16string& Text, char16_t Separator);

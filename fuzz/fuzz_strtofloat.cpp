@@ -1,6 +1,7 @@
 // Fuzzes the reading of speed texts and their store to float against an independent
-// judge. The first byte chooses the decimal separator; each byte after it is one
-// character, ASCII as it is and the others standing for characters beyond ASCII.
+// judge. The first byte chooses the decimal separator (the point, the comma or the
+// Arabic decimal separator); each byte after it is one character, ASCII as it is and
+// the others standing for characters beyond ASCII.
 
 #include "core/floatrules.h"
 #include "core/strtofloat.h"
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
   if (size == 0)
     return 0;
-  const char16_t separator = data[0] & 1 ? u',' : u'.';
+  constexpr char16_t Separators[3] = {u'.', u',', u'\u066b'};
+  const char16_t separator = Separators[data[0] % 3];
   std::u16string text;
   text.reserve(size - 1);
   for (std::size_t i = 1; i < size; ++i)
@@ -56,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Verdict got = Program(text, separator);
   const Verdict want = Judge(text, separator);
   if (got.kind != want.kind || (got.kind == Verdict::Value && got.bits != want.bits)) {
-    std::fprintf(stderr, "separator '%c': program says %s 0x%08x, reference %s 0x%08x\n",
-                 static_cast<char>(separator), Name(got.kind), got.bits, Name(want.kind), want.bits);
+    std::fprintf(stderr, "separator U+%04X: program says %s 0x%08x, reference %s 0x%08x\n",
+                 static_cast<unsigned>(separator), Name(got.kind), got.bits, Name(want.kind), want.bits);
     std::abort();
   }
   return 0;

@@ -13,16 +13,42 @@ BoxAnswerer::BoxAnswerer(Answer How) : how(How)
   timer.start();
 }
 
-BoxAnswerer::~BoxAnswerer() = default;
+BoxAnswerer::~BoxAnswerer()
+{
+  QObject::disconnect(tickConnection);
+}
 
-void BoxAnswerer::Poll()
+namespace {
+
+QDialog* OpenBox()
 {
   auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
   if (!box || box->objectName() != QLatin1String("MessageBox") || !box->isVisible())
+    return nullptr;
+  return box;
+}
+
+} // namespace
+
+void BoxAnswerer::AnswerAfterTicks(QTimer* Timer, std::size_t Ticks)
+{
+  ticksWanted = Ticks;
+  QObject::disconnect(tickConnection);
+  tickConnection = QObject::connect(Timer, &QTimer::timeout, [this] {
+    if (OpenBox())
+      ++ticksSeen;
+  });
+}
+
+void BoxAnswerer::Poll()
+{
+  QDialog* box = OpenBox();
+  if (!box || ticksSeen < ticksWanted)
     return;
   const auto* label = box->findChild<QLabel*>(QStringLiteral("Message"));
   seen.push_back({box->windowTitle(), label ? label->text() : QString(),
-                  box->property("boxIcon").toString(), box->frameGeometry()});
+                  box->property("boxIcon").toString(), box->frameGeometry(), ticksSeen});
+  ticksSeen = 0;
   switch (how) {
   case Answer::ClickOk:
     if (auto* ok = box->findChild<QPushButton*>())

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstddef>
 #include <vector>
 
 struct SeenBox {
@@ -13,6 +14,7 @@ struct SeenBox {
   QString text;
   QString icon;
   QRect geometry;
+  std::size_t ticksWhileOpen;  // of the timer given to AnswerAfterTicks
 };
 
 class BoxAnswerer {
@@ -22,6 +24,10 @@ public:
   explicit BoxAnswerer(Answer How = Answer::ClickOk);
   ~BoxAnswerer();
 
+  // Leaves each box open until Timer has ticked Ticks times behind it: proof that
+  // the animation goes on while a box is open, however slow the machine.
+  void AnswerAfterTicks(QTimer* Timer, std::size_t Ticks);
+
   std::vector<SeenBox> seen;
 
 private:
@@ -29,4 +35,7 @@ private:
 
   Answer how;
   QTimer timer;
+  std::size_t ticksWanted = 0;
+  std::size_t ticksSeen = 0;
+  QMetaObject::Connection tickConnection;
 };

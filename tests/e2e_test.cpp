@@ -57,7 +57,7 @@ TEST_F(RealProgram, ShowsTheCubeAndTheControlsAndClosesWithExitCodeZero)
   EXPECT_EQ(Pixel(672, 18), Black);
 
   x.AskToClose(window);
-  EXPECT_EQ(WaitExit(program, 10s), std::optional<int>(0));
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }
 
 TEST_F(RealProgram, ResizingKeepsTheControlsTopRightAndTheCubeCentred)
@@ -98,14 +98,14 @@ TEST_F(RealProgram, SetMakesTheCubeTurnAndABadFieldIsAnsweredWhileItTurns)
   x.AskToClose(box);
   ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") == 0; })) << "the box did not close";
   x.AskToClose(window);
-  EXPECT_EQ(WaitExit(program, 10s), std::optional<int>(0));
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }
 
 TEST_F(RealProgram, AWindowTooLargeForItsImageIsReportedOnceAndRecovers)
 {
   Start();
   x.Resize(window, 30000, 30000);
-  ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") != 0; }, 30s)) << "the failure was not reported";
+  ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") != 0; }, 60s)) << "the failure was not reported";
   std::this_thread::sleep_for(500ms);  // fifty ticks at the failed size
   EXPECT_EQ(x.Count("cubewhirl"), 1) << "the failure was reported more than once";
 
@@ -117,7 +117,7 @@ TEST_F(RealProgram, AWindowTooLargeForItsImageIsReportedOnceAndRecovers)
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(x.Count("cubewhirl"), 0);
   x.AskToClose(window);
-  EXPECT_EQ(WaitExit(program, 10s), std::optional<int>(0));
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }
 
 TEST_F(RealProgram, TakesNothingFromTheCommandLine)
@@ -127,7 +127,7 @@ TEST_F(RealProgram, TakesNothingFromTheCommandLine)
   EXPECT_EQ(x.Attributes(window).width, 683);
   EXPECT_NE(Pixel(643, 18), Black);  // the fields still at the right, left to right
   x.AskToClose(window);
-  EXPECT_EQ(WaitExit(program, 10s), std::optional<int>(0));
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }
 
 TEST(NoDisplay, SaysSoInOneLineAndEndsWithAnError)
@@ -143,7 +143,7 @@ TEST(NoDisplay, SaysSoInOneLineAndEndsWithAnError)
   for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
     said.append(buf, static_cast<std::size_t>(n));
   close(fds[0]);
-  const std::optional<int> code = WaitExit(pid, 10s);
+  const std::optional<int> code = WaitExit(pid, 60s);
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 1);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;

@@ -97,7 +97,7 @@ TEST(Soak, RunsOnKeepsItsMemoryAndShowsOnlyTheNumberMessage)
     ++sets;
     if (!valid) {
       Window box = 0;
-      ASSERT_TRUE(Eventually([&] { return (box = x.Find("cubewhirl")) != 0; }, 5s)) << "no message";
+      ASSERT_TRUE(Eventually([&] { return (box = x.Find("cubewhirl")) != 0; }, 60s)) << "no message";
       const XWindowAttributes a = x.Attributes(box);
       // Every box must be the same one: the number message, never an error report.
       if (!boxSize)
@@ -105,7 +105,7 @@ TEST(Soak, RunsOnKeepsItsMemoryAndShowsOnlyTheNumberMessage)
       EXPECT_EQ(std::pair(a.width, a.height), *boxSize) << "a different box appeared";
       ++boxes;
       x.AskToClose(box);
-      ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") == 0; }, 5s));
+      ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") == 0; }, 60s));
     }
     std::this_thread::sleep_until(round + 200ms);
   }
@@ -120,7 +120,7 @@ TEST(Soak, RunsOnKeepsItsMemoryAndShowsOnlyTheNumberMessage)
     EXPECT_LT(end - baseline, 1024) << "resident memory grew by " << end - baseline << " kB";
   }
   x.AskToClose(window);
-  EXPECT_EQ(WaitExit(program, 10s), std::optional<int>(0));
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // image and copies all of it. Side by side through random ticks, speeds and resizes,
 // both must show the same pixels.
 
+#include "animation.h"
 #include "literal_frame.h"
 #include "main.h"
 #include "scene.h"
@@ -21,8 +22,7 @@ constexpr QRgb Unpainted = 0xffff00ff;
 
 TEST(Differential, OptimisedFramesAndCopiesEqualLiteralOnes)
 {
-  SpeedX = SpeedY = SpeedZ = 0;
-  AngleX = AngleY = AngleZ = 0;
+  ResetAnimation();
   TForm1 form;
   form.show();
   form.Timer1->stop();  // every tick here is called by the test

@@ -1,12 +1,14 @@
-// Run once under a comma locale and once under the C locale; the expected separator
-// comes with the run.
+// Run once under each of a comma, a point and an Arabic locale; the expected
+// separator comes with the run.
 
+#include "animation.h"
 #include "boxes.h"
 #include "core/strtofloat.h"
 #include "main.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -15,17 +17,24 @@
 
 namespace {
 
-TEST(LocaleDefaults, SetWithTheDefaultTextsFollowsTheLocale)
+char16_t ExpectedSeparator()
 {
   const char* expected = std::getenv("EXPECTED_SEPARATOR");
-  ASSERT_TRUE(expected && *expected);
-  EXPECT_EQ(DecimalSeparator, static_cast<char16_t>(expected[0]));
+  const QString text = QString::fromUtf8(expected ? expected : "");
+  return text.isEmpty() ? u'\0' : text.at(0).unicode();
+}
 
-  SpeedX = SpeedY = SpeedZ = 0;
+TEST(LocaleDefaults, SetWithTheDefaultTextsFollowsTheLocale)
+{
+  const char16_t expected = ExpectedSeparator();
+  ASSERT_NE(expected, u'\0');
+  EXPECT_EQ(DecimalSeparator, expected);
+
+  ResetAnimation();
   TForm1 form;
   BoxAnswerer boxes;
   QTest::mouseClick(form.Button1, Qt::LeftButton);
-  if (expected[0] == ',') {
+  if (expected == u',') {
     EXPECT_TRUE(boxes.seen.empty());
     EXPECT_EQ(SpeedX, 0.01f);
     EXPECT_EQ(SpeedY, 0.01f);
@@ -35,6 +44,22 @@ TEST(LocaleDefaults, SetWithTheDefaultTextsFollowsTheLocale)
     EXPECT_EQ(SpeedX, 0.0f);
     EXPECT_EQ(SpeedZ, 0.0f);
   }
+}
+
+TEST(LocaleDefaults, TheLocalesOwnSeparatorIsRead)
+{
+  ResetAnimation();
+  TForm1 form;
+  const QString sep{QChar(ExpectedSeparator())};
+  form.Edit1->setText("0" + sep + "5");
+  form.Edit2->setText(sep + "25");
+  form.Edit3->setText("-2" + sep);
+  BoxAnswerer boxes;
+  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  EXPECT_TRUE(boxes.seen.empty());
+  EXPECT_EQ(SpeedX, 0.5f);
+  EXPECT_EQ(SpeedY, 0.25f);
+  EXPECT_EQ(SpeedZ, -2.0f);
 }
 
 } // namespace

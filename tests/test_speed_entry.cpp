@@ -1,5 +1,6 @@
-#include "row_name.h"
+#include "animation.h"
 #include "boxes.h"
+#include "row_name.h"
 #include "core/strtofloat.h"
 #include "main.h"
 #include "platform/application.h"
@@ -75,7 +76,9 @@ TEST_P(SetButton, StoresTheSpeedsReadBeforeAnyFailure)
   form.Edit3->setText(QString::fromUtf8(c.edit3));
   AngleX = 1.25f;
 
+  TickLog ticks(form.Timer1);
   BoxAnswerer boxes;
+  boxes.AnswerAfterTicks(form.Timer1, 2);
   QTest::mouseClick(form.Button1, Qt::LeftButton);
 
   EXPECT_EQ((Speeds{SpeedX, SpeedY, SpeedZ}), c.expected);
@@ -85,12 +88,14 @@ TEST_P(SetButton, StoresTheSpeedsReadBeforeAnyFailure)
     EXPECT_EQ(boxes.seen[0].text, "Enter a valid number.");
     EXPECT_EQ(boxes.seen[0].title, ApplicationTitle());
     EXPECT_EQ(boxes.seen[0].icon, "none");
+    EXPECT_GE(boxes.seen[0].ticksWhileOpen, 2u);
   }
-  // The fields keep what was typed, and the cube turns on from where it stood.
+  // The fields keep what was typed, and the cube turns on from where it stood, behind
+  // the box too, at the speeds as they now stand.
   EXPECT_EQ(form.Edit1->text(), QString::fromUtf8(c.edit1));
   EXPECT_EQ(form.Edit2->text(), QString::fromUtf8(c.edit2));
   EXPECT_EQ(form.Edit3->text(), QString::fromUtf8(c.edit3));
-  EXPECT_EQ(AngleX, 1.25f);
+  EXPECT_EQ(AngleX, AfterTicks(1.25f, c.expected.x, ticks.Count()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SetButton, testing::ValuesIn(SetCases),

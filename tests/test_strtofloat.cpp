@@ -83,6 +83,7 @@ const TextCase TextCases[] = {
     {"LonePlus", u" + ", Invalid},
     {"TwoSigns", u"+-1", Invalid},
     {"SpaceAfterSign", u"- 1", Invalid},
+    {"SignAfterSpaces", u"  -1", F(-1)},
     {"Negative", u"-2#5", F(-2.5f)},
     {"ExplicitPlus", u"+0#25", F(0.25f)},
     {"NegativeZero", u"-0", Bits(0x80000000)},
@@ -133,6 +134,12 @@ const TextCase TextCases[] = {
 
     // Within half a long double unit of a float halfway point: rounded to long double
     // first, the text becomes the tie itself and goes to the even neighbour.
+    // 1 + 2^-24 + 2^-64 in full: a long double tie that goes down to the float tie and
+    // so to 1; a digit far past the twentieth tips it up.
+    {"TheExactExtendedTie", u"1#0000000596046447754448351086242752217003726400434970855712890625",
+     Bits(0x3f800000)},
+    {"JustAboveTheExtendedTie",
+     u"1#00000005960464477544483510862427522170037264004349708557128906250000000001", Bits(0x3f800001)},
     {"DoubleRoundingToEven", u"1#000000059604644775391625", F(1)},
     {"AboveTheDoubleRoundingReach", u"1#000000059604644775490625", Bits(0x3f800001)},
     {"DoubleRoundingAtTheOverflowTie", u"340282356779733661637539395458142568447", Overflow},
@@ -167,17 +174,21 @@ TEST_P(TextToSpeed, IsJudgedAsTheFormSays)
   EXPECT_EQ(Read(Localise(c.text.text, c.separator), c.separator), c.text.expected);
 }
 
-std::vector<SeparatorCase> BothSeparators()
+// The point, the comma, and the Arabic decimal separator that ar_EG and fa_IR give.
+constexpr char16_t ArabicDecimal = u'\u066b';
+
+std::vector<SeparatorCase> AllSeparators()
 {
   std::vector<SeparatorCase> all;
-  for (char16_t sep : {u'.', u','})
+  for (char16_t sep : {u'.', u',', ArabicDecimal})
     for (const TextCase& t : TextCases)
       all.push_back({t, sep});
   return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TextToSpeed, testing::ValuesIn(BothSeparators()), [](const auto& row) {
-  return std::string(row.param.text.name) + (row.param.separator == u'.' ? "_Point" : "_Comma");
+INSTANTIATE_TEST_SUITE_P(Table, TextToSpeed, testing::ValuesIn(AllSeparators()), [](const auto& row) {
+  const char16_t sep = row.param.separator;
+  return std::string(row.param.text.name) + (sep == u'.' ? "_Point" : sep == u',' ? "_Comma" : "_Arabic");
 });
 
 // Digits, then a run of one character, then more digits.
@@ -194,6 +205,11 @@ TEST(TextToSpeed, ThousandsOfDigitsAllCount)
   // 1 + 2^-24, a float tie, followed by 3000 zeros and a 1: above the tie by far less
   // than half a long double unit, so the tie goes to the even 1.
   EXPECT_EQ(Read(Padded(u"1.000000059604644775390625", 3000, u'0', u"1"), u'.'), F(1));
+  // The exact long double tie 1 + 2^-24 + 2^-64, then a million zeros and a 1.
+  EXPECT_EQ(Read(Padded(u"1.0000000596046447754448351086242752217003726400434970855712890625", 1000000,
+                        u'0', u"1"),
+                 u'.'),
+            Bits(0x3f800001));
   // The same digits a long double unit above the tie.
   EXPECT_EQ(Read(Padded(u"1.0000000596046447755", 3000, u'0', u"1"), u'.'), Bits(0x3f800001));
   // 10000 zeros after the separator, then the digits, brought back by the exponent.

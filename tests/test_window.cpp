@@ -1,5 +1,6 @@
-#include "row_name.h"
+#include "animation.h"
 #include "boxes.h"
+#include "row_name.h"
 #include "core/floatrules.h"
 #include "core/strtofloat.h"
 #include "main.h"
@@ -20,12 +21,6 @@
 #include <string>
 
 namespace {
-
-void ResetAnimation()
-{
-  SpeedX = SpeedY = SpeedZ = 0;
-  AngleX = AngleY = AngleZ = 0;
-}
 
 class Window : public testing::Test {
 protected:
@@ -261,9 +256,10 @@ TEST_F(Window, TheTimerTicksOnItsOwn)
 {
   TForm1 form;
   form.show();
+  TickLog ticks(form.Timer1);
   SpeedX = 1.0f;
-  QTest::qWait(60);
-  EXPECT_GT(AngleX, 0.0f);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.Count() >= 3; }, 60000));
+  EXPECT_EQ(AngleX, static_cast<float>(ticks.Count()));
 }
 
 TEST_F(Window, EnterInAFieldDoesNotPressSet)
@@ -318,7 +314,9 @@ TEST_F(Window, AnErrorInAHandlerIsReportedAndTheProgramGoesOn)
 {
   TForm1 form;
   form.show();
+  TickLog ticks(form.Timer1);
   BoxAnswerer boxes;
+  boxes.AnswerAfterTicks(form.Timer1, 3);
   bool changed = false;
   QTimer::singleShot(0, &form, [&] {
     Guarded([&] {
@@ -327,11 +325,15 @@ TEST_F(Window, AnErrorInAHandlerIsReportedAndTheProgramGoesOn)
     });
   });
   SpeedX = 0.5f;
-  QTest::qWait(60);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.seen.empty(); }, 60000));
+  const std::size_t afterTheBox = ticks.Count();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.Count() > afterTheBox; }, 60000));
   ASSERT_EQ(boxes.seen.size(), 1u);
   EXPECT_EQ(boxes.seen[0].text, "Floating point overflow.");
   EXPECT_TRUE(changed);
-  EXPECT_GT(AngleX, 1.0f);  // the ticks went on, behind the box and after it
+  // The ticks went on, behind the box and after it.
+  EXPECT_GE(boxes.seen[0].ticksWhileOpen, 3u);
+  EXPECT_EQ(AngleX, AfterTicks(0, 0.5f, ticks.Count()));
 }
 
 struct TitleCase {

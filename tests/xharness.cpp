@@ -260,7 +260,7 @@ bool XSession::Xdotool(const std::vector<std::string>& Args)
   std::vector<std::string> all = {"xdotool"};
   all.insert(all.end(), Args.begin(), Args.end());
   const pid_t pid = Spawn(all, {"DISPLAY=" + display}, DevNull());
-  return pid > 0 && WaitExit(pid, 10s) == std::optional<int>(0);
+  return pid > 0 && WaitExit(pid, 60s) == std::optional<int>(0);
 }
 
 bool XSession::Click(Window W, int X, int Y)

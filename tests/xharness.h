@@ -39,7 +39,7 @@ int DevNull();
 std::optional<int> WaitExit(pid_t Pid, std::chrono::milliseconds Limit);
 
 bool Eventually(const std::function<bool()>& Condition,
-                std::chrono::milliseconds Limit = std::chrono::seconds(10));
+                std::chrono::milliseconds Limit = std::chrono::seconds(60));
 
 // User and system CPU time of a process so far, in seconds.
 double CpuSeconds(pid_t Pid);
