@@ -2,12 +2,11 @@
 
 // The main window: three speed fields, the SET button and the spinning cube.
 
+#include "platform/controls.h"
 #include "platform/forms.h"
 
 #include <memory>
 
-class QLineEdit;
-class QPushButton;
 class QTimer;
 class QObject;
 
@@ -26,10 +25,10 @@ public:
   ~TForm1() override;
 
   QTimer* Timer1 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QLineEdit* Edit2 = nullptr;
-  QLineEdit* Edit3 = nullptr;
-  QPushButton* Button1 = nullptr;
+  TEdit* Edit1 = nullptr;
+  TEdit* Edit2 = nullptr;
+  TEdit* Edit3 = nullptr;
+  TButton* Button1 = nullptr;
 
   void Button1Click(QObject* Sender);
   void Timer1Timer(QObject* Sender);

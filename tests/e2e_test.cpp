@@ -7,6 +7,7 @@
 #include "xharness.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
@@ -126,6 +127,134 @@ TEST_F(RealProgram, TakesNothingFromTheCommandLine)
   Start({}, {"-platform", "offscreen", "-qwindowgeometry", "200x100", "-qwindowtitle", "Other", "-reverse"});
   EXPECT_EQ(x.Attributes(window).width, 683);
   EXPECT_NE(Pixel(643, 18), Black);  // the fields still at the right, left to right
+  x.AskToClose(window);
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
+}
+
+// A shot of the rest cube after the window grew from OldHeight: where the green
+// square starts and what the strip below the old height shows.
+struct AfterResize {
+  enum Strip { Unpainted, BackgroundColour, FrameBlack } strip;
+  int green = 0;     // pixels
+  int greenTop = -1; // first row with green
+};
+
+AfterResize LookAfterResize(const std::vector<Rgb>& shot, int width, int oldHeight, int height)
+{
+  AfterResize look{AfterResize::Unpainted};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (shot[static_cast<std::size_t>(y * width + x)] == Green) {
+        ++look.green;
+        if (look.greenTop < 0)
+          look.greenTop = y;
+      }
+  int background = 0, black = 0, all = 0;
+  for (int y = oldHeight; y < height; ++y)
+    for (int x = 0; x < width; ++x, ++all) {
+      const Rgb c = shot[static_cast<std::size_t>(y * width + x)];
+      background += c == Background;
+      black += c == Black;
+    }
+  if (background == all)
+    look.strip = AfterResize::BackgroundColour;
+  else if (black == all)
+    look.strip = AfterResize::FrameBlack;
+  return look;
+}
+
+TEST_F(RealProgram, AResizeKeepsTheLastFrameAndShowsTheNewStripInTheBackgroundColour)
+{
+  constexpr Rgb Behind{255, 0, 255};
+  x.FillRoot(Behind);
+  Start();
+  // The rest square's green starts 99 rows above the centre: at the old height's
+  // centre while the last frame is held, at the new one's once a tick has drawn.
+  auto greenTop = [](int height) { return height / 2 - 99; };
+  int held = 0, drawn = 0, steps = 0;
+  for (; steps < 400 && held < 3; ++steps) {
+    const int oldHeight = 446 + 10 * (steps % 40);
+    const int height = oldHeight + 10;
+    if (steps % 40 == 0) {
+      x.Resize(window, 683, oldHeight);
+      ASSERT_TRUE(Eventually([&] { return Pixel(341, greenTop(oldHeight)) == Green &&
+                                          Pixel(341, greenTop(oldHeight) - 2) == Black; }));
+    }
+    x.Resize(window, 683, height);
+    // Until the program has painted, the strip shows what lay under the window.
+    Eventually([&] { return Pixel(10, height - 2) != Behind; }, 2s);
+    ASSERT_TRUE(Freeze(program));
+    const std::vector<Rgb> shot = Frame();
+    Thaw(program);
+    ASSERT_EQ(shot.size(), static_cast<std::size_t>(683 * height));
+    const AfterResize look = LookAfterResize(shot, 683, oldHeight, height);
+    ASSERT_GT(look.green, 38000) << "step " << steps << ": the cube is missing";
+    switch (look.strip) {
+    case AfterResize::BackgroundColour:
+      ++held;
+      EXPECT_EQ(look.greenTop, greenTop(oldHeight)) << "step " << steps << ": the held frame moved";
+      break;
+    case AfterResize::FrameBlack:
+      ++drawn;
+      EXPECT_EQ(look.greenTop, greenTop(height)) << "step " << steps;
+      break;
+    case AfterResize::Unpainted:
+      EXPECT_EQ(look.greenTop, greenTop(oldHeight)) << "step " << steps;
+      break;
+    }
+  }
+  std::printf("after %d resize steps: %d shots of the held frame, %d of a new one\n", steps, held, drawn);
+  EXPECT_GE(held, 1) << "no shot showed the held frame with the strip in the background colour";
+}
+
+TEST_F(RealProgram, StartsWithTheFirstFieldsTextSelectedSoTypingReplacesIt)
+{
+  Start({"LC_ALL=C"});
+  const std::vector<Rgb> still = Frame();
+  // The keyboard's focus goes to the window, as a window manager gives it; the first
+  // field has it from the start. Tabbing on selects each next text too.
+  ASSERT_TRUE(x.Xdotool({"windowfocus", "--sync", std::to_string(window)}));
+  for (const char* keys : {"0.02", "Tab", "0.03", "Tab", "-0.01", "Tab", "space"}) {
+    if (std::string(keys).find('.') != std::string::npos)
+      ASSERT_TRUE(x.Xdotool({"type", "--delay", "2", "--", keys}));
+    else
+      ASSERT_TRUE(x.Key(keys));
+  }
+  ASSERT_TRUE(Eventually([&] { return Frame() != still; })) << "the typed speeds were not the ones read";
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(x.Find("cubewhirl"), 0u) << "a field held more than what was typed";
+  x.AskToClose(window);
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
+}
+
+class EnterKey : public RealProgram, public testing::WithParamInterface<const char*> {};
+
+TEST_P(EnterKey, PressesAFocusedSetButNotFromAField)
+{
+  Start({"LC_ALL=C"});
+  ASSERT_TRUE(x.Type(window, 643, 18, "0.02"));
+  ASSERT_TRUE(x.Type(window, 643, 42, "0.03"));
+  ASSERT_TRUE(x.Type(window, 643, 66, "-0.01"));
+  const std::vector<Rgb> still = Frame();
+  ASSERT_TRUE(x.Key(GetParam()));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(Frame(), still) << "Enter in a field pressed SET";
+
+  ASSERT_TRUE(x.Key("Tab"));
+  ASSERT_TRUE(x.Key(GetParam()));
+  EXPECT_TRUE(Eventually([&] { return Frame() != still; })) << "Enter on the focused SET did not press it";
+  x.AskToClose(window);
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EnterKey, testing::Values("Return", "KP_Enter"),
+                         [](const auto& row) { return std::string(row.param); });
+
+TEST_F(RealProgram, TellsTheWindowManagerTheApplicationTitleAsIconName)
+{
+  Start();
+  EXPECT_EQ(x.IconName(window), "cubewhirl");
+  EXPECT_EQ(x.NetIconName(window), "cubewhirl");
   x.AskToClose(window);
   EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }

@@ -252,6 +252,120 @@ TEST_F(Window, ATickShowsTheFrameAndLeavesTheControlsOnTop)
   EXPECT_NE(shot.pixel(640, 18) | 0xff000000, 0xff000000u);
 }
 
+QRgb At(const QImage& Shot, int X, int Y)
+{
+  return Shot.pixel(X, Y) | 0xff000000;
+}
+
+TEST_F(Window, AResizeKeepsTheLastFrameUntilTheNextTickDrawsAtTheNewSize)
+{
+  TForm1 form;
+  form.show();
+  form.Timer1->stop();
+  form.Timer1Timer(form.Timer1);
+  form.resize(783, 546);
+  const QRgb background = form.palette().window().color().rgb() | 0xff000000;
+
+  // The old part keeps the last frame where it was; what the resize uncovered shows
+  // the background colour.
+  QImage shot = form.grab().toImage();
+  EXPECT_EQ(At(shot, 341, 223), 0xff008000u);
+  EXPECT_EQ(At(shot, 242, 223), 0xffffffffu);
+  EXPECT_EQ(At(shot, 20, 20), 0xff000000u);
+  EXPECT_EQ(At(shot, 682, 445), 0xff000000u);
+  EXPECT_EQ(At(shot, 683, 300), background);
+  EXPECT_EQ(At(shot, 300, 446), background);
+  EXPECT_EQ(At(shot, 782, 545), background);
+
+  form.Timer1Timer(form.Timer1);
+  shot = form.grab().toImage();
+  EXPECT_EQ(At(shot, 391, 273), 0xff008000u);
+  EXPECT_EQ(At(shot, 292, 273), 0xffffffffu);
+  EXPECT_EQ(At(shot, 242, 223), 0xff000000u);
+  EXPECT_EQ(At(shot, 700, 500), 0xff000000u);
+  EXPECT_EQ(At(shot, 782, 545), 0xff000000u);
+}
+
+struct FocusCase {
+  const char* name;
+  Qt::FocusReason reason;
+  bool selectsAll;
+};
+
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+
+const FocusCase FocusCases[] = {
+    {"Tab", Qt::TabFocusReason, true},
+    {"Backtab", Qt::BacktabFocusReason, true},
+    {"TheWindowOpens", Qt::ActiveWindowFocusReason, true},
+    {"Shortcut", Qt::ShortcutFocusReason, true},
+    {"Other", Qt::OtherFocusReason, true},
+    {"Click", Qt::MouseFocusReason, false},
+};
+
+class FieldFocus : public Window, public testing::WithParamInterface<FocusCase> {};
+
+TEST_P(FieldFocus, SelectsAllTheTextUnlessClicked)
+{
+  TForm1 form;
+  form.Edit2->setCursorPosition(1);
+  QFocusEvent in(QEvent::FocusIn, GetParam().reason);
+  QCoreApplication::sendEvent(form.Edit2, &in);
+  EXPECT_EQ(form.Edit2->selectedText(), GetParam().selectsAll ? "0,01" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FieldFocus, testing::ValuesIn(FocusCases), RowName);
+
+TEST_F(Window, AFieldThatGetsTheFocusBackWithItsWindowKeepsTheCaret)
+{
+  TForm1 form;
+  form.Edit1->setCursorPosition(2);
+  for (QEvent::Type type : {QEvent::FocusOut, QEvent::FocusIn}) {
+    QFocusEvent e(type, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(form.Edit1, &e);
+  }
+  EXPECT_EQ(form.Edit1->selectedText(), "");
+  EXPECT_EQ(form.Edit1->cursorPosition(), 2);
+}
+
+struct KeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  bool presses;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+const KeyCase KeyCases[] = {
+    {"Return", Qt::Key_Return, Qt::NoModifier, true},
+    {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, true},
+    {"Space", Qt::Key_Space, Qt::NoModifier, true},
+    {"CtrlReturn", Qt::Key_Return, Qt::ControlModifier, false},
+    {"Letter", Qt::Key_A, Qt::NoModifier, false},
+};
+
+class SetKey : public Window, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(SetKey, PressesTheFocusedButton)
+{
+  TForm1 form;
+  BoxAnswerer boxes;  // SET reads the fields, whatever the locale makes of them
+  int clicks = 0;
+  QObject::connect(form.Button1, &QPushButton::clicked, [&] { ++clicks; });
+  QTest::keyClick(form.Button1, GetParam().key, GetParam().modifiers);
+  EXPECT_EQ(clicks, GetParam().presses ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SetKey, testing::ValuesIn(KeyCases), RowName);
+
+TEST_F(Window, TheIconTextIsTheApplicationTitle)
+{
+  TForm1 form;
+  EXPECT_EQ(form.windowIconText(), ApplicationTitle());
+  EXPECT_EQ(form.windowTitle(), "Cubewhirl");
+}
+
 TEST_F(Window, TheTimerTicksOnItsOwn)
 {
   TForm1 form;

@@ -89,6 +89,19 @@ bool Eventually(const std::function<bool()>& Condition, std::chrono::millisecond
   return Condition();
 }
 
+bool Freeze(pid_t Pid)
+{
+  if (kill(Pid, SIGSTOP) != 0)
+    return false;
+  int status = 0;
+  return waitpid(Pid, &status, WUNTRACED) == Pid && WIFSTOPPED(status);
+}
+
+void Thaw(pid_t Pid)
+{
+  kill(Pid, SIGCONT);
+}
+
 double CpuSeconds(pid_t Pid)
 {
   std::ifstream in("/proc/" + std::to_string(Pid) + "/stat");
@@ -236,6 +249,16 @@ std::vector<Rgb> XSession::Shot(Window W)
   return pixels;
 }
 
+void XSession::FillRoot(Rgb Colour)
+{
+  const Window root = DefaultRootWindow(dpy);
+  XSetWindowBackground(dpy, root,
+                       static_cast<unsigned long>(Colour.r) << 16 | static_cast<unsigned long>(Colour.g) << 8 |
+                           static_cast<unsigned long>(Colour.b));
+  XClearWindow(dpy, root);
+  XFlush(dpy);
+}
+
 void XSession::AskToClose(Window W)
 {
   XEvent e{};
@@ -255,6 +278,34 @@ void XSession::Resize(Window W, int Width, int Height)
   XFlush(dpy);
 }
 
+std::string XSession::IconName(Window W)
+{
+  XTextProperty prop;
+  std::string name;
+  if (XGetWMIconName(dpy, W, &prop) && prop.value) {
+    name.assign(reinterpret_cast<char*>(prop.value), prop.nitems);
+    XFree(prop.value);
+  }
+  return name;
+}
+
+std::string XSession::NetIconName(Window W)
+{
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(dpy, W, XInternAtom(dpy, "_NET_WM_ICON_NAME", False), 0, 1024, False,
+                         XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &count, &after,
+                         &data) == Success &&
+      data) {
+    name.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  return name;
+}
+
 bool XSession::Xdotool(const std::vector<std::string>& Args)
 {
   std::vector<std::string> all = {"xdotool"};
@@ -267,6 +318,11 @@ bool XSession::Click(Window W, int X, int Y)
 {
   return Xdotool({"mousemove", "--window", std::to_string(W), std::to_string(X), std::to_string(Y),
                   "click", "1"});
+}
+
+bool XSession::Key(const std::string& Keys)
+{
+  return Xdotool({"key", "--clearmodifiers", Keys});
 }
 
 bool XSession::Type(Window W, int X, int Y, const std::string& Text)

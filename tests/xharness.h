@@ -19,6 +19,8 @@ struct Rgb {
 };
 
 constexpr Rgb Black{0, 0, 0}, White{255, 255, 255}, Green{0, 128, 0};
+// The window's background colour, Qt's default palette.
+constexpr Rgb Background{239, 239, 239};
 
 inline std::ostream& operator<<(std::ostream& os, const Rgb& c)
 {
@@ -40,6 +42,10 @@ std::optional<int> WaitExit(pid_t Pid, std::chrono::milliseconds Limit);
 
 bool Eventually(const std::function<bool()>& Condition,
                 std::chrono::milliseconds Limit = std::chrono::seconds(60));
+
+// Stops a child process (SIGSTOP) and waits until it has stopped; lets it go on.
+bool Freeze(pid_t Pid);
+void Thaw(pid_t Pid);
 
 // User and system CPU time of a process so far, in seconds.
 double CpuSeconds(pid_t Pid);
@@ -69,14 +75,23 @@ public:
   Rgb Pixel(Window W, int X, int Y);
   std::vector<Rgb> Shot(Window W);
 
+  // Gives the screen behind all windows one colour, so that a part of a window that
+  // its program has not painted yet can be told apart.
+  void FillRoot(Rgb Colour);
+
   // Asks the window to close, as a window manager does (WM_DELETE_WINDOW).
   void AskToClose(Window W);
   void Resize(Window W, int Width, int Height);
+
+  // The icon names that window managers read: the ICCCM one and the EWMH one.
+  std::string IconName(Window W);
+  std::string NetIconName(Window W);
 
   // Runs xdotool against this display; true when it succeeded.
   bool Xdotool(const std::vector<std::string>& Args);
   bool Click(Window W, int X, int Y);
   bool Type(Window W, int X, int Y, const std::string& Text);
+  bool Key(const std::string& Keys);
 
 private:
   pid_t server = -1;

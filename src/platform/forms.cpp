@@ -1,14 +1,31 @@
 #include "forms.h"
 
 #include "graphics.h"
+#include "x11.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
+void TWindowCanvas::Hold()
+{
+  if (shown && !shown->Empty())
+    held = shown->Image();
+}
+
+void TWindowCanvas::ReleaseUnlessRemade()
+{
+  // Still the bitmap's own pixels: holding them on would only make the next drawing
+  // copy them.
+  if (!held.isNull() && shown && held.cacheKey() == shown->Image().cacheKey())
+    held = QImage();
+}
+
 void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
 {
+  held = QImage();
   const QRect area = Graphic.Empty() ? QRect() : QRect(X, Y, Graphic.Width(), Graphic.Height());
   const bool sameImage =
       shown == &Graphic && shownArea == area && shownGeneration == Graphic.Generation();
@@ -26,6 +43,9 @@ TForm::TForm(QWidget* Parent) : QWidget(Parent)
 {
   // paintEvent covers every pixel itself: no erase that could flash before it.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // What iconified windows and icon-name taskbars show: the application's title,
+  // while the caption stays the layout's.
+  setWindowIconText(ApplicationTitle());
 }
 
 void TForm::ApplyLayout()
@@ -76,8 +96,16 @@ void TForm::resizeEvent(QResizeEvent* Event)
   // only a real change reaches the handler.
   if (onResize && size() != handledSize) {
     handledSize = size();
+    Canvas.Hold();
     Guarded(onResize);
+    Canvas.ReleaseUnlessRemade();
   }
+}
+
+void TForm::showEvent(QShowEvent* Event)
+{
+  QWidget::showEvent(Event);
+  SetX11IconName(*this, windowIconText());
 }
 
 void TForm::paintEvent(QPaintEvent* Event)
@@ -86,7 +114,7 @@ void TForm::paintEvent(QPaintEvent* Event)
   const QRegion& region = Event->region();
   QRect image;
   if (TBitmap* shown = Canvas.shown; shown && !shown->Empty()) {
-    const QImage& pixels = shown->Image();
+    const QImage& pixels = Canvas.held.isNull() ? shown->Image() : Canvas.held;
     if (!pixels.isNull()) {
       image = Canvas.shownArea;
       for (const QRect& r : region & image)

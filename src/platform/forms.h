@@ -30,8 +30,15 @@ public:
 private:
   friend class TForm;
   explicit TWindowCanvas(TForm& Owner) : form(Owner) {}
+
+  // Around a resize, which remakes the bitmap: the window goes on showing the frame
+  // it was last sent, where it was, until the next Draw sends a whole new one.
+  void Hold();
+  void ReleaseUnlessRemade();
+
   TForm& form;
   TBitmap* shown = nullptr;
+  QImage held;
   QRect shownArea;
   unsigned shownGeneration = 0;
   QRect lastCopy;
@@ -57,6 +64,7 @@ protected:
 
   void resizeEvent(QResizeEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
 
 private:
   friend class TWindowCanvas;
