@@ -2,6 +2,8 @@
 
 #include "main.h"
 #include "platform/application.h"
+#include "platform/commandline.h"
+#include "platform/signals.h"
 
 #include <QApplication>
 
@@ -9,6 +11,9 @@
 
 int main(int argc, char** argv)
 {
+  if (const auto done = AnswerCommandLine(argc, argv))
+    return *done;
+
   // Qt is told only the program's name: nothing on the command line changes what
   // the program does.
   static char name[] = "cubewhirl";
@@ -17,6 +22,7 @@ int main(int argc, char** argv)
 
   const auto app = CreateApplication(qtArgc, qtArgv);
   try {
+    QuitOnTerminationSignals();
     TForm1 form;
     Form1 = &form;
     form.show();

@@ -1,5 +1,6 @@
 #include "boxes.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -47,7 +48,8 @@ void BoxAnswerer::Poll()
     return;
   const auto* label = box->findChild<QLabel*>(QStringLiteral("Message"));
   seen.push_back({box->windowTitle(), label ? label->text() : QString(),
-                  box->property("boxIcon").toString(), box->frameGeometry(), ticksSeen});
+                  box->property("boxIcon").toString(), box->frameGeometry(), ticksSeen,
+                  QAccessible::queryAccessibleInterface(box)->role()});
   ticksSeen = 0;
   switch (how) {
   case Answer::ClickOk:

@@ -15,6 +15,7 @@ struct SeenBox {
   QString icon;
   QRect geometry;
   std::size_t ticksWhileOpen;  // of the timer given to AnswerAfterTicks
+  int role;                    // what screen readers are told it is (QAccessible::Role)
 };
 
 class BoxAnswerer {

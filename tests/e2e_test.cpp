@@ -7,6 +7,7 @@
 #include "xharness.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -259,24 +260,111 @@ TEST_F(RealProgram, TellsTheWindowManagerTheApplicationTitleAsIconName)
   EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }
 
+// The program run to its end without a display, with what it printed.
+struct Finished {
+  std::optional<int> code;
+  std::string out, err;
+};
+
+Finished RunWithoutDisplay(const std::vector<std::string>& Args, const std::vector<std::string>& Env = {})
+{
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0)
+    return {};
+  std::vector<std::string> command = {ProgramPath()};
+  command.insert(command.end(), Args.begin(), Args.end());
+  std::vector<std::string> env = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"};
+  env.insert(env.end(), Env.begin(), Env.end());
+  const pid_t pid = Spawn(command, env, out[1], err[1]);
+  close(out[1]);
+  close(err[1]);
+  Finished f;
+  auto drain = [](int fd, std::string& to) {
+    char buf[256];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+      to.append(buf, static_cast<std::size_t>(n));
+    close(fd);
+  };
+  drain(out[0], f.out);
+  drain(err[0], f.err);
+  if (pid > 0)
+    f.code = WaitExit(pid, 60s);
+  return f;
+}
+
 TEST(NoDisplay, SaysSoInOneLineAndEndsWithAnError)
 {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t pid =
-      Spawn({ProgramPath()}, {"DISPLAY=", "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY="}, DevNull(), fds[1]);
-  close(fds[1]);
-  ASSERT_GT(pid, 0);
-  std::string said;
-  char buf[256];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-    said.append(buf, static_cast<std::size_t>(n));
-  close(fds[0]);
-  const std::optional<int> code = WaitExit(pid, 60s);
-  ASSERT_TRUE(code);
-  EXPECT_EQ(*code, 1);
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_NE(said.find("display"), std::string::npos) << said;
+  const Finished f = RunWithoutDisplay({});
+  EXPECT_EQ(f.code, std::optional<int>(1));
+  EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 1) << f.err;
+  EXPECT_NE(f.err.find("no display could be reached"), std::string::npos) << f.err;
 }
+
+TEST(NoDisplay, APlatformPluginThatCannotBeLoadedIsNamedWithQtsReason)
+{
+  const Finished f = RunWithoutDisplay({}, {"QT_QPA_PLATFORM=nosuchplatform"});
+  EXPECT_EQ(f.code, std::optional<int>(1));
+  EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 1) << f.err;
+  EXPECT_NE(f.err.find("the platform plugin \"nosuchplatform\" cannot be loaded (Could not find"),
+            std::string::npos)
+      << f.err;
+}
+
+struct OptionCase {
+  const char* name;
+  const char* option;
+  const char* says;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+const OptionCase Options[] = {
+    {"Help", "--help", "Usage: cubewhirl [--help | --version]\n"},
+    {"ShortHelp", "-h", "Usage: cubewhirl [--help | --version]\n"},
+    {"Version", "--version", "cubewhirl 1.0.0\n"},
+    {"ShortVersion", "-v", "cubewhirl 1.0.0\n"},
+};
+
+class Option : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(Option, IsAnsweredWithoutADisplay)
+{
+  const Finished f = RunWithoutDisplay({"--unknown", GetParam().option});
+  EXPECT_EQ(f.code, std::optional<int>(0));
+  EXPECT_EQ(f.out.rfind(GetParam().says, 0), 0u) << f.out;
+  EXPECT_EQ(f.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Option, testing::ValuesIn(Options),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool withABox;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+const SignalCase Signals[] = {
+    {"Term", SIGTERM, false}, {"TermWithABoxOpen", SIGTERM, true}, {"Int", SIGINT, false},
+    {"Hup", SIGHUP, false},   {"HupWithABoxOpen", SIGHUP, true},
+};
+
+class Signal : public RealProgram, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(Signal, EndsTheProgramAsACloseDoesWithExitCodeZero)
+{
+  Start({"LC_ALL=C"});
+  if (GetParam().withABox) {
+    ASSERT_TRUE(x.Click(window, 632, 100));  // "0,01" is no number here
+    ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") != 0; })) << "no message box";
+  }
+  ASSERT_EQ(kill(program, GetParam().signal), 0);
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Signal, testing::ValuesIn(Signals),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -17,4 +17,11 @@ test -s "$share/icons/hicolor/scalable/apps/$id.svg"
 # The desktop entry's icon and binary are the ones installed.
 grep -qx "Icon=$id" "$share/applications/$id.desktop"
 grep -qx "Exec=cubewhirl" "$share/applications/$id.desktop"
+# The manual page renders without a warning; the licence travels with the program.
+page=$dest/usr/local/share/man/man6/cubewhirl.6.gz
+test -s "$page"
+warnings=$(man -l --warnings "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || { echo "$warnings"; exit 1; }
+grep -q "^License: Expat" "$share/doc/cubewhirl/copyright"
+zcat "$share/doc/cubewhirl/changelog.gz" | head -n 1 | grep -q "^cubewhirl (1.0.0)"
 echo "installed files validate"

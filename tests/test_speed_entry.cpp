@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,7 +133,8 @@ TEST_P(MessageBox, ClosesAndReturns)
 {
   BoxAnswerer boxes(GetParam().answer);
   ShowMessage("Enter a valid number.");
-  EXPECT_EQ(boxes.seen.size(), 1u);
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].role, QAccessible::AlertMessage);  // announced by screen readers
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MessageBox, testing::ValuesIn(Answers),

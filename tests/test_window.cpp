@@ -102,12 +102,14 @@ TEST_F(Window, EveryControlTellsAScreenReaderWhatItIs)
                             Expected{form.Edit2, "Rotation speed about Y", "radians per tick"},
                             Expected{form.Edit3, "Rotation speed about Z", "radians per tick"},
                             Expected{form.Button1, "SET", "Applies the three rotation speeds"},
-                            Expected{&form, "Spinning cube", "six coloured faces"}}) {
+                            Expected{&form, "Cubewhirl", "six coloured faces"}}) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(e.widget);
     ASSERT_TRUE(a) << e.name;
     EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(e.name));
     EXPECT_TRUE(a->text(QAccessible::Description).contains(QString::fromUtf8(e.describes))) << e.name;
   }
+  // The window is a frame named by its title, not a filler.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&form)->role(), QAccessible::Window);
 }
 
 TEST_F(Window, FieldsHaveNoLengthLimit)

@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "accessibility.h"
 #include "core/strtofloat.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -122,6 +124,7 @@ void InitApplication()
 {
   Title = TitleFromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
   ReadDecimalSeparator();
+  InstallAccessibility();
   static LocaleWatcher* watcher = nullptr;
   if (!watcher) {
     watcher = new LocaleWatcher(qApp);
@@ -171,13 +174,33 @@ struct HeldMessage {
 std::vector<HeldMessage> heldMessages;
 QByteArray startupName;
 
+// Why the platform could not start, from what Qt said on the way: no display, or a
+// platform plugin that cannot be loaded, named with Qt's own reason.
+QString StartupFailure(const QString& Fatal)
+{
+  static const QRegularExpression pluginNamed(QStringLiteral(R"re(Qt platform plugin "([^"]*)")re"));
+  QString plugin, reason;
+  for (const HeldMessage& m : heldMessages) {
+    if (m.text.contains(QLatin1String("could not connect to display")) ||
+        m.text.contains(QLatin1String("Failed to create wl_display")))
+      return QStringLiteral("no display could be reached");
+    if (const QRegularExpressionMatch named = pluginNamed.match(m.text); named.hasMatch() && plugin.isEmpty()) {
+      plugin = named.captured(1);
+      reason = m.text.trimmed();
+    }
+  }
+  if (!plugin.isEmpty())
+    return QStringLiteral("the platform plugin \"%1\" cannot be loaded (%2)").arg(plugin, reason);
+  return Fatal.section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
 // While the platform starts, its messages are held back: if it cannot start, one
 // line says why instead of a page of advice and a core dump.
 void StartupHandler(QtMsgType Type, const QMessageLogContext&, const QString& Text)
 {
   if (Type == QtFatalMsg) {
-    std::fprintf(stderr, "%s: cannot open a window: no display could be reached\n",
-                 startupName.constData());
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", startupName.constData(),
+                 StartupFailure(Text).toLocal8Bit().constData());
     std::_Exit(1);
   }
   heldMessages.push_back({Type, Text});
