@@ -5,7 +5,6 @@
 #include "scene.h"
 #include "ui_tform1.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 

@@ -2,7 +2,8 @@
 
 // The main window: three speed fields, the SET button and the spinning cube.
 
-#include "platform/controls.h"
+#include "platform/button.h"
+#include "platform/edit.h"
 #include "platform/forms.h"
 
 #include <memory>

@@ -30,7 +30,18 @@ protected:
   }
 
   Rgb Pixel(int px, int py) { return x.Pixel(window, px, py); }
-  std::vector<Rgb> Frame() { return x.Shot(window); }
+  // What the cube area shows: the window without the corner of the fields and SET,
+  // whose caret blinks on its own.
+  std::vector<Rgb> Frame()
+  {
+    std::vector<Rgb> shot = x.Shot(window);
+    const int width = x.Attributes(window).width;
+    for (int py = 0; py < 120; ++py)
+      for (int px = std::max(width - 95, 0); px < width; ++px)
+        if (const auto at = static_cast<std::size_t>(py * width + px); at < shot.size())
+          shot[at] = Black;
+    return shot;
+  }
 
   XSession x;
   pid_t program = -1;

@@ -9,7 +9,6 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>

@@ -11,7 +11,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -51,7 +50,7 @@ QWidget* Control(TForm1& form, const char* name)
 
 QString TextOf(QWidget* w)
 {
-  if (auto* e = qobject_cast<QLineEdit*>(w))
+  if (auto* e = dynamic_cast<TEdit*>(w))
     return e->text();
   return qobject_cast<QPushButton*>(w)->text();
 }

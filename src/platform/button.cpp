@@ -1,0 +1,13 @@
+#include "button.h"
+
+#include <QKeyEvent>
+
+void TButton::keyPressEvent(QKeyEvent* Event)
+{
+  const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+  if (enter && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    click();
+    return;
+  }
+  QPushButton::keyPressEvent(Event);
+}

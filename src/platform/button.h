@@ -1,0 +1,15 @@
+#pragma once
+
+// The push button, as the window's platform has it by default.
+
+#include <QPushButton>
+
+// A button that Enter and keypad Enter press while it has the focus, as Space does.
+// It is no default button: Enter elsewhere does not reach it.
+class TButton : public QPushButton {
+public:
+  using QPushButton::QPushButton;
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+};
