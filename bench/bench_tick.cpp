@@ -174,7 +174,7 @@ public:
 int main(int argc, char** argv)
 {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", OFFSCREEN_PLATFORM);
   const auto app = CreateApplication(argc, argv);
   for (const Size& s : Sizes) {
     benchmark::RegisterBenchmark((std::string("Tick/") + s.name).c_str(), Tick, s)->Unit(benchmark::kMicrosecond);

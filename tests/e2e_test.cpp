@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -20,10 +21,14 @@ using namespace std::chrono_literals;
 
 class RealProgram : public testing::Test {
 protected:
-  void Start(const std::vector<std::string>& env = {}, const std::vector<std::string>& args = {})
+  RealProgram() = default;
+  RealProgram(int ScreenWidth, int ScreenHeight) : x(ScreenWidth, ScreenHeight) {}
+
+  void Start(const std::vector<std::string>& env = {}, const std::vector<std::string>& args = {},
+             const std::vector<std::string>& before = {})
   {
     ASSERT_TRUE(x.Ok()) << "Xvfb could not be started";
-    program = x.StartProgram(env, args);
+    program = x.StartProgram(env, args, before);
     ASSERT_GT(program, 0);
     ASSERT_TRUE(Eventually([&] { return (window = x.Find("Cubewhirl")) != 0; })) << "the window did not appear";
     ASSERT_TRUE(Eventually([&] { return Pixel(341, 223) == Green; })) << "no first frame";
@@ -114,21 +119,85 @@ TEST_F(RealProgram, SetMakesTheCubeTurnAndABadFieldIsAnsweredWhileItTurns)
   EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }
 
-TEST_F(RealProgram, AWindowTooLargeForItsImageIsReportedOnceAndRecovers)
+// The program with 100 MB of data memory on a 4K screen: an image may take a quarter
+// of that, so the window maximised on the screen (33 MB) cannot have one, while the
+// window as it opens can. The sanitizers need more address space than any such limit.
+class SmallMemory : public RealProgram {
+protected:
+  SmallMemory() : RealProgram(3840, 2160) {}
+
+  void SetUp() override
+  {
+    if (PROGRAM_SANITIZED)
+      GTEST_SKIP() << "a sanitized program cannot run under a memory limit";
+    Start({}, {}, {"prlimit", "--data=104857600", "--"});
+  }
+};
+
+TEST_F(SmallMemory, AWindowTooLargeForItsImageIsReportedOnceAndRecovers)
 {
-  Start();
-  x.Resize(window, 30000, 30000);
+  x.Resize(window, 3840, 2160);
   ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") != 0; }, 60s)) << "the failure was not reported";
   std::this_thread::sleep_for(500ms);  // fifty ticks at the failed size
   EXPECT_EQ(x.Count("cubewhirl"), 1) << "the failure was reported more than once";
 
-  // Back to a size an image can have: the frame returns by itself.
+  // Back to a size an image can have: tried as the report closes, the frame returns.
   x.Resize(window, 683, 446);
-  EXPECT_TRUE(Eventually([&] { return Pixel(341, 223) == Green && Pixel(242, 223) == White; }));
+  ASSERT_TRUE(Eventually([&] { return x.Attributes(window).width == 683; }));
   x.AskToClose(x.Find("cubewhirl"));
   ASSERT_TRUE(Eventually([&] { return x.Count("cubewhirl") == 0; }));
+  EXPECT_TRUE(Eventually([&] { return Pixel(341, 223) == Green && Pixel(242, 223) == White; }));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(x.Count("cubewhirl"), 0);
+  x.AskToClose(window);
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
+}
+
+// Hundreds of sizes a second, all too large for an image and many past the screen:
+// the program lives, one report at most is up, and once the size is back and the
+// report closed, all is as before.
+TEST_F(SmallMemory, AStormOfOversizedResizesOpensOneReportAtATime)
+{
+  std::mt19937 random(20261222);
+  int most = 0;
+  const auto until = std::chrono::steady_clock::now() + 4s;
+  for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+    const int w = std::uniform_int_distribution<int>(3300, 9000)(random);
+    const int h = std::uniform_int_distribution<int>(2100, 9000)(random);
+    x.Resize(window, w, h);
+    std::this_thread::sleep_for(2ms);
+    if (i % 25 == 0) {
+      most = std::max(most, x.Count("cubewhirl"));
+      ASSERT_FALSE(WaitExit(program, 10ms).has_value()) << "the program ended in the storm";
+    }
+  }
+  EXPECT_LE(most, 1) << "reports were stacked";
+  ASSERT_TRUE(Eventually([&] { return x.Count("cubewhirl") == 1; })) << "the failure was not reported";
+
+  x.Resize(window, 683, 446);
+  ASSERT_TRUE(Eventually([&] { return x.Attributes(window).width == 683; }));
+  x.AskToClose(x.Find("cubewhirl"));
+  ASSERT_TRUE(Eventually([&] { return x.Count("cubewhirl") == 0; })) << "the report did not close";
+  EXPECT_TRUE(Eventually([&] { return Pixel(341, 223) == Green && Pixel(242, 223) == White; }))
+      << "the frame did not come back";
+  EXPECT_EQ(x.Count("cubewhirl"), 0);
+  const XWindowAttributes a = x.Attributes(window);
+  EXPECT_EQ(a.width, 683);
+  EXPECT_EQ(a.height, 446);
+  x.AskToClose(window);
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
+}
+
+TEST_F(RealProgram, NeverGrowsPastTheScreen)
+{
+  Start();
+  x.Resize(window, 30000, 30000);
+  EXPECT_TRUE(Eventually([&] {
+    const XWindowAttributes a = x.Attributes(window);
+    return a.width == 1280 && a.height == 1024;
+  })) << "the window kept a size past its screen (1280 x 1024)";
+  EXPECT_EQ(x.Count("cubewhirl"), 0);
+  EXPECT_TRUE(Eventually([&] { return Pixel(640, 512) == Green; })) << "no frame at the screen's size";
   x.AskToClose(window);
   EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }

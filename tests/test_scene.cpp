@@ -7,7 +7,10 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
+#include <climits>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -178,19 +181,45 @@ TEST(Bitmap, ColoursConvertFromBlueGreenRed)
   EXPECT_EQ(ToQColor(0x123456), QColor(0x56, 0x34, 0x12));
 }
 
+long long PhysicalMemory()
+{
+  return static_cast<long long>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+}
+
 TEST(Bitmap, TooLargeRaisesAndDrawsNothing)
 {
   TBitmap b;
   b.SetSize(20, 20);
-  // A row of 2^29 pixels is more than one image row may hold; 30000 x 30000 is more
-  // memory than an image may take.
+  // A row of 2^29 pixels is more than one image row may hold; 30000 pixels wide and
+  // as tall as it takes to need more bytes than the machine has is more memory than
+  // an image may take.
   EXPECT_THROW(b.SetWidth(1 << 29), EOutOfResources);
+  const auto tall = static_cast<int>(std::min<long long>(PhysicalMemory() / (30000LL * 4) + 1, INT_MAX));
   b.SetSize(30000, 1);
-  EXPECT_THROW(b.SetHeight(30000), EOutOfResources);
+  try {
+    b.SetHeight(tall);
+    ADD_FAILURE() << "no error for 30000 x " << tall;
+  } catch (const EOutOfResources& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "The image of 30000 x " + std::to_string(tall) + " pixels is too large for this machine's memory");
+  }
   EXPECT_TRUE(b.Image().isNull());
   EXPECT_NO_THROW(b.Canvas().FillRect(b.Canvas().ClipRect()));
   b.SetSize(40, 30);
   EXPECT_EQ(b.Image().size(), QSize(40, 30));
+}
+
+// The limit follows the machine's memory: three 8K screens side by side (398 MB)
+// are drawn wherever there is memory for them.
+TEST(Bitmap, AnImageAcrossThree8KScreensIsMadeWhereMemoryAllowsIt)
+{
+  constexpr long long bytes = 23040LL * 4320 * 4;
+  if (PhysicalMemory() / 4 < bytes)
+    GTEST_SKIP() << "this machine has less than four times the image's memory";
+  TBitmap b;
+  ASSERT_NO_THROW(b.SetSize(23040, 4320));
+  EXPECT_EQ(b.Image().size(), QSize(23040, 4320));
+  EXPECT_EQ(b.Image().pixel(23039, 4319), 0xff000000u);
 }
 
 } // namespace

@@ -11,11 +11,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <cfloat>
+#include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -85,7 +88,77 @@ TEST_F(Window, OpensWithTheLayoutsCaptionSizeAndTabOrder)
   const Qt::WindowFlags flags = form.windowFlags();
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
-  EXPECT_EQ(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  // As large as all the screens together (the tests' desktop: two 4K side by side).
+  EXPECT_EQ(form.maximumSize(), QSize(7680, 2160));
+}
+
+TEST_F(Window, CannotGrowPastAllTheScreensTogether)
+{
+  TForm1 form;
+  form.show();
+  form.resize(20000, 9000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.size(), QSize(7680, 2160));
+  EXPECT_EQ(BackBuffer->Width(), 7680);
+  EXPECT_EQ(BackBuffer->Height(), 2160);
+}
+
+// A form whose resize handler fails above a width, as one does whose image cannot
+// be had.
+class FailingForm : public TForm {
+public:
+  explicit FailingForm(std::function<void()> Handler)
+  {
+    resize(400, 300);
+    SetOnResize(std::move(Handler));
+  }
+};
+
+QDialog* OpenMessageBox()
+{
+  auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  return box && box->objectName() == QLatin1String("MessageBox") && box->isVisible() ? box : nullptr;
+}
+
+TEST_F(Window, AStormOfFailingSizesOpensOneReportAndItsCloseTriesTheSizeOfThatMomentOnce)
+{
+  int calls = 0, callsWithABoxOpen = 0;
+  QSize lastTried;
+  FailingForm* self = nullptr;
+  FailingForm form([&] {
+    ++calls;
+    callsWithABoxOpen += OpenMessageBox() != nullptr;
+    lastTried = self->size();
+    if (self->width() > 500)
+      throw EOutOfResources("The image is too large");
+  });
+  self = &form;
+  form.show();
+
+  // While the report is up, hundreds of sizes arrive, all too large but the last.
+  int left = 300, reports = 0;
+  QTimer storm;
+  storm.setInterval(0);
+  QObject::connect(&storm, &QTimer::timeout, [&] {
+    QDialog* box = OpenMessageBox();
+    if (!box)
+      return;
+    if (left > 0) {
+      --left;
+      form.resize(left > 0 ? 600 + left : 450, left > 0 ? 300 + left % 7 : 320);
+      return;
+    }
+    ++reports;
+    box->findChild<QPushButton*>()->click();
+  });
+  storm.start();
+  form.resize(900, 600);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reports > 0 && !OpenMessageBox(); }, 60000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(callsWithABoxOpen, 0) << "a resize was handled inside the report's event loop";
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(lastTried, QSize(450, 320));
 }
 
 TEST_F(Window, EveryControlTellsAScreenReaderWhatItIs)
@@ -450,6 +523,53 @@ TEST_F(Window, AnErrorInAHandlerIsReportedAndTheProgramGoesOn)
   EXPECT_GE(boxes.seen[0].ticksWhileOpen, 3u);
   EXPECT_EQ(AngleX, AfterTicks(0, 0.5f, ticks.Count()));
 }
+
+// An object whose own event code throws, as Qt's does when an allocation fails.
+class Throwing : public QObject {
+public:
+  explicit Throwing(std::function<void()> Throw) : doThrow(std::move(Throw)) {}
+  bool event(QEvent* Event) override
+  {
+    if (Event->type() == QEvent::User)
+      doThrow();
+    return QObject::event(Event);
+  }
+
+private:
+  std::function<void()> doThrow;
+};
+
+struct DeliveryCase {
+  const char* name;
+  std::function<void()> doThrow;
+  const char* report;
+};
+
+void PrintTo(const DeliveryCase& c, std::ostream* os) { *os << c.name; }
+
+const DeliveryCase Deliveries[] = {
+    {"FailedAllocation", [] { throw std::bad_alloc(); }, "Out of memory."},
+    {"StandardError", [] { throw std::runtime_error("The disk is full"); }, "The disk is full."},
+    {"Unknown", [] { throw 42; }, "Unknown error."},
+};
+
+class EventDelivery : public Window, public testing::WithParamInterface<DeliveryCase> {};
+
+TEST_P(EventDelivery, AnExceptionIsReportedAndTheProgramGoesOn)
+{
+  Throwing object(GetParam().doThrow);
+  BoxAnswerer boxes;
+  QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+  bool after = false;
+  QTimer::singleShot(0, &object, [&] { after = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.seen.empty() && after; }, 60000));
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].text, GetParam().report);
+  EXPECT_EQ(boxes.seen[0].icon, "critical");
+  EXPECT_EQ(boxes.seen[0].title, ApplicationTitle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EventDelivery, testing::ValuesIn(Deliveries), RowName);
 
 struct TitleCase {
   const char* name;

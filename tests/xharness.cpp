@@ -157,13 +157,15 @@ XSession::~XSession()
   }
 }
 
-pid_t XSession::StartProgram(const std::vector<std::string>& Env, const std::vector<std::string>& Args)
+pid_t XSession::StartProgram(const std::vector<std::string>& Env, const std::vector<std::string>& Args,
+                             const std::vector<std::string>& Before)
 {
   // The suppressions only matter to a sanitized build of the program.
   std::vector<std::string> all = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
                                   "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS};
   all.insert(all.end(), Env.begin(), Env.end());
-  std::vector<std::string> command = {ProgramPath()};
+  std::vector<std::string> command = Before;
+  command.push_back(ProgramPath());
   command.insert(command.end(), Args.begin(), Args.end());
   const pid_t pid = Spawn(command, all, DevNull());
   if (pid > 0)

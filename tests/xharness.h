@@ -64,8 +64,10 @@ public:
   pid_t ServerPid() const { return server; }
 
   // Starts the program under test with DISPLAY set and the xcb platform, with any
-  // command-line arguments after its name.
-  pid_t StartProgram(const std::vector<std::string>& Env = {}, const std::vector<std::string>& Args = {});
+  // command-line arguments after its name, and any command before it (a wrapper
+  // that sets limits, for example).
+  pid_t StartProgram(const std::vector<std::string>& Env = {}, const std::vector<std::string>& Args = {},
+                     const std::vector<std::string>& Before = {});
 
   // A viewable top-level window with this title, or 0; how many there are.
   Window Find(const std::string& Title);

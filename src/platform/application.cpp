@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace {
@@ -158,13 +159,52 @@ void ShowErrorReport(const QString& Message)
 void ReportException(const std::exception& Error) noexcept
 {
   try {
-    ShowErrorReport(QString::fromUtf8(Error.what()));
+    if (dynamic_cast<const std::bad_alloc*>(&Error))
+      ShowErrorReport(QStringLiteral("Out of memory"));
+    else
+      ShowErrorReport(QString::fromUtf8(Error.what()));
   } catch (...) {
     // A report that cannot be shown must not take the program down with it.
   }
 }
 
 namespace {
+
+// Qt's own event code can fail too (memory, for a huge paste): what escapes it is
+// reported as an escaping handler's error is, and the program goes on. While such
+// a report is up, a failure that its own event loop meets again is not stacked on it.
+class TApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* Receiver, QEvent* Event) override
+  {
+    try {
+      return QApplication::notify(Receiver, Event);
+    } catch (const std::exception& e) {
+      Report([&] { ReportException(e); });
+    } catch (...) {
+      Report([] { ShowErrorReport(QStringLiteral("Unknown error")); });
+    }
+    return false;
+  }
+
+private:
+  template <class Show>
+  void Report(Show&& Run) noexcept
+  {
+    if (reporting)
+      return;
+    reporting = true;
+    try {
+      Run();
+    } catch (...) {
+    }
+    reporting = false;
+  }
+
+  bool reporting = false;
+};
 
 QtMessageHandler previousHandler = nullptr;
 struct HeldMessage {
@@ -213,7 +253,7 @@ std::unique_ptr<QApplication> CreateApplication(int& Argc, char** Argv)
   startupName = Argc > 0 && Argv[0] ? QFileInfo(QString::fromLocal8Bit(Argv[0])).fileName().toLocal8Bit()
                                     : QByteArray("cubewhirl");
   previousHandler = qInstallMessageHandler(StartupHandler);
-  auto app = std::make_unique<QApplication>(Argc, Argv);
+  std::unique_ptr<QApplication> app = std::make_unique<TApplication>(Argc, Argv);
   qInstallMessageHandler(previousHandler);
   for (const HeldMessage& m : heldMessages)
     qt_message_output(m.type, QMessageLogContext(), m.text);

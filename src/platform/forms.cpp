@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 
 void TWindowCanvas::Hold()
 {
@@ -46,6 +47,31 @@ TForm::TForm(QWidget* Parent) : QWidget(Parent)
   // What iconified windows and icon-name taskbars show: the application's title,
   // while the caption stays the layout's.
   setWindowIconText(ApplicationTitle());
+  FollowScreens();
+  connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* s) {
+    connect(s, &QScreen::virtualGeometryChanged, this, [this] { FollowScreens(); });
+    FollowScreens();
+  });
+  connect(qApp, &QGuiApplication::screenRemoved, this, [this] { FollowScreens(); });
+  for (QScreen* s : QGuiApplication::screens())
+    connect(s, &QScreen::virtualGeometryChanged, this, [this] { FollowScreens(); });
+}
+
+void TForm::FollowScreens()
+{
+  QRect desktop;
+  for (const QScreen* s : QGuiApplication::screens())
+    desktop |= s->virtualGeometry();
+  if (!desktop.isEmpty())
+    setMaximumSize(desktop.size());
+}
+
+bool TForm::event(QEvent* Event)
+{
+  // A screen that goes after the window was placed on it.
+  if (Event->type() == QEvent::ScreenChangeInternal)
+    FollowScreens();
+  return QWidget::event(Event);
 }
 
 void TForm::ApplyLayout()
@@ -78,6 +104,12 @@ void TForm::SetOnResize(std::function<void()> Handler)
 void TForm::resizeEvent(QResizeEvent* Event)
 {
   QWidget::resizeEvent(Event);
+  // Another program may set any size (X11 lets it); the window takes back the largest
+  // it can have, and only that reaches the handler.
+  if (const QSize bounded = size().boundedTo(maximumSize()); bounded != size()) {
+    resize(bounded);
+    return;
+  }
   const int dw = width() - designedSize.width();
   const int dh = height() - designedSize.height();
   for (const Anchored& a : anchored) {
@@ -95,11 +127,27 @@ void TForm::resizeEvent(QResizeEvent* Event)
   // Qt also delivers the size a window was created with when it is first shown;
   // only a real change reaches the handler.
   if (onResize && size() != handledSize) {
+    if (inResize)
+      resizeWaiting = true;
+    else
+      RunResizeHandler();
+  }
+}
+
+// A failing resize opens a report, whose own event loop brings more resizes: they
+// wait, and when the report closes the size of that moment is tried once more. So
+// one report at most is up, and the stack stays flat under any storm of sizes.
+void TForm::RunResizeHandler()
+{
+  inResize = true;
+  do {
+    resizeWaiting = false;
     handledSize = size();
     Canvas.Hold();
     Guarded(onResize);
     Canvas.ReleaseUnlessRemade();
-  }
+  } while (resizeWaiting && size() != handledSize);
+  inResize = false;
 }
 
 void TForm::showEvent(QShowEvent* Event)

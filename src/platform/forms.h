@@ -63,11 +63,17 @@ protected:
   void SetOnResize(std::function<void()> Handler);
 
   void resizeEvent(QResizeEvent* Event) override;
+  bool event(QEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
 
 private:
   friend class TWindowCanvas;
+
+  void RunResizeHandler();
+  // The window is never larger than all the screens together, as the platform's own
+  // windows cannot be dragged past them: so neither is any buffer made for it.
+  void FollowScreens();
 
   struct Anchored {
     QWidget* control;
@@ -78,4 +84,7 @@ private:
   QSize designedSize;
   QSize handledSize;
   std::function<void()> onResize;
+  // While the handler runs (and any report it opens is up), a new size only waits.
+  bool inResize = false;
+  bool resizeWaiting = false;
 };

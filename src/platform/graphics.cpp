@@ -10,12 +10,28 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
-// The largest image made: far beyond any screen's (an 8K one needs 133 MB), short of
-// what would tie up the machine's memory for a window sized by mistake.
-constexpr long long MaxImageBytes = 256LL << 20;
+// The largest image made: a quarter of the memory the program may have (the
+// machine's, or less where a limit is set), so that a window across any screens
+// that machine can drive is drawn, and none sized by mistake ties it all up.
+long long MaxImageBytes()
+{
+  static const long long limit = [] {
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    long long memory = pages > 0 && pageSize > 0 ? static_cast<long long>(pages) * pageSize : 1LL << 30;
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+      rlimit r{};
+      if (getrlimit(resource, &r) == 0 && r.rlim_cur != RLIM_INFINITY)
+        memory = std::min(memory, static_cast<long long>(r.rlim_cur));
+    }
+    return memory / 4;
+  }();
+  return limit;
+}
 
 // Pixels live in a mapping of their own, returned to the system the moment the image
 // goes. From the heap, glibc would keep each freed frame image around and resizing
@@ -35,7 +51,7 @@ void Unmap(void* Info)
 QImage MappedImage(int Width, int Height)
 {
   const long long bytes = static_cast<long long>(Width) * Height * 4;
-  if (bytes > MaxImageBytes)
+  if (bytes > MaxImageBytes())
     return {};
   const auto length = static_cast<std::size_t>(bytes);
   void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -217,8 +233,8 @@ void TBitmap::Reallocate()
     return;
   QImage fresh = MappedImage(width, height);
   if (fresh.isNull())
-    throw EOutOfResources("Not enough memory for an image of " + std::to_string(width) + " x " +
-                          std::to_string(height) + " pixels");
+    throw EOutOfResources("The image of " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels is too large for this machine's memory");
   fresh.fill(Qt::black);
   image = std::move(fresh);
   canvas.changed = canvas.ClipRect();
