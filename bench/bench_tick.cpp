@@ -10,6 +10,9 @@
 #include "scene.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -21,6 +24,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 // Counts the allocations made through operator new, for allocations per tick.
 static std::atomic<long> Allocations{0};
@@ -155,6 +159,88 @@ void TextToNumber(benchmark::State& state)
   state.SetComplexityN(state.range(0));
 }
 
+long ResidentMegabytes()
+{
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+      resident = 0;
+    std::fclose(f);
+  }
+  return resident * sysconf(_SC_PAGESIZE) / (1 << 20);
+}
+
+// Marks when it was posted; the loop's delay is how long it waited to be handled.
+class Probe : public QObject {
+public:
+  QElapsedTimer clock;
+  qint64 postedAt = -1;
+  qint64 longest = 0;
+
+  void Post()
+  {
+    if (postedAt >= 0)
+      return;
+    postedAt = clock.nsecsElapsed();
+    QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+  }
+
+  bool event(QEvent* Event) override
+  {
+    if (Event->type() != QEvent::User)
+      return QObject::event(Event);
+    longest = std::max(longest, clock.nsecsElapsed() - postedAt);
+    postedAt = -1;
+    return true;
+  }
+};
+
+// The window running on its own timer for three seconds with the focus in a field
+// that holds Megabytes million digits, a key typed into it and taken back every
+// 100 ms: ticks a second, the longest wait of an event, and the memory it holds.
+struct FieldRun {
+  double ticksPerSecond;
+  double longestDelayMs;
+  long residentGrowthMb;
+  long residentMb;
+};
+
+FieldRun FocusedField(int Megabytes)
+{
+  const long before = ResidentMegabytes();
+  TForm1 form;
+  form.show();
+  form.Edit1->setText(QString(Megabytes * 1'000'000, QLatin1Char('7')));
+  form.activateWindow();
+  form.Edit1->setFocus();
+  SpeedX = SpeedY = SpeedZ = 0.01f;
+  QCoreApplication::processEvents();
+
+  int ticks = 0;
+  QObject::connect(form.Timer1, &QTimer::timeout, [&] { ++ticks; });
+  Probe probe;
+  probe.clock.start();
+  int step = 0;
+  QTimer driver;
+  driver.setInterval(20);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (++step % 5 == 0) {
+      const bool type = step % 10 == 0;
+      QCoreApplication::postEvent(form.Edit1, new QKeyEvent(QEvent::KeyPress, type ? Qt::Key_5 : Qt::Key_Backspace,
+                                                            Qt::NoModifier, type ? QStringLiteral("5") : QString()));
+    }
+    probe.Post();
+  });
+  driver.start();
+  QElapsedTimer run;
+  run.start();
+  QEventLoop loop;
+  QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return {ticks * 1000.0 / static_cast<double>(run.elapsed()), static_cast<double>(probe.longest) / 1e6,
+          ResidentMegabytes() - before, ResidentMegabytes()};
+}
+
 // Keeps each run's time per tick, for the ratios printed at the end.
 class Reporter : public benchmark::ConsoleReporter {
 public:
@@ -191,6 +277,18 @@ int main(int argc, char** argv)
   Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+
+  if (const std::string filter = benchmark::GetBenchmarkFilter(); filter.empty() || filter == "." || filter == "all") {
+    std::printf("\nA focused field with a long text, the window ticking on its own for 3 s:\n");
+    for (int megabytes : {1, 10}) {
+      const FieldRun r = FocusedField(megabytes);
+      const bool met = r.ticksPerSecond >= 95 && r.longestDelayMs <= 50 && r.residentGrowthMb <= 3 * 2 * megabytes;
+      std::printf("  %2d MB   %5.1f ticks/s (at least 95), longest event wait %5.1f ms (at most 50), memory +%ld MB "
+                  "to %ld MB resident (the text is %d MB in UTF-16; at most three times that): %s\n",
+                  megabytes, r.ticksPerSecond, r.longestDelayMs, r.residentGrowthMb, r.residentMb, 2 * megabytes,
+                  met ? "met" : "MISSED");
+    }
+  }
 
   auto& t = reporter.perTick;
   if (!t.count("Tick/683x446") || !t.count("Tick/3840x2160") || !t.count("LiteralTick/3840x2160"))
