@@ -119,12 +119,14 @@ void LiteralTick(benchmark::State& state, const Size& size)
 {
   auto form = MakeWindow(size);
   const QRegion client = QRegion(form->rect()) - form->childrenRegion();
+  // Drawn into an image of its own; the window still copies a whole image that size.
+  QImage frame(size.width, size.height, QImage::Format_RGB32);
   auto tick = [&] {
     TryStoreSingle(AngleX, static_cast<long double>(AngleX) + SpeedX);
     TryStoreSingle(AngleY, static_cast<long double>(AngleY) + SpeedY);
     TryStoreSingle(AngleZ, static_cast<long double>(AngleZ) + SpeedZ);
     RotateVertices(AngleX, AngleY, AngleZ);
-    LiteralFrame(*BackBuffer);
+    LiteralFrame(frame);
     form->update(client);
     Deliver();
   };

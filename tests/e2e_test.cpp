@@ -174,8 +174,14 @@ TEST_F(SmallMemory, AStormOfOversizedResizesOpensOneReportAtATime)
   EXPECT_LE(most, 1) << "reports were stacked";
   ASSERT_TRUE(Eventually([&] { return x.Count("cubewhirl") == 1; })) << "the failure was not reported";
 
-  x.Resize(window, 683, 446);
-  ASSERT_TRUE(Eventually([&] { return x.Attributes(window).width == 683; }));
+  // The program may still be taking back sizes of the storm that were past the
+  // screen: ask until the size stays.
+  ASSERT_TRUE(Eventually([&] {
+    x.Resize(window, 683, 446);
+    std::this_thread::sleep_for(200ms);
+    const XWindowAttributes a = x.Attributes(window);
+    return a.width == 683 && a.height == 446;
+  }));
   x.AskToClose(x.Find("cubewhirl"));
   ASSERT_TRUE(Eventually([&] { return x.Count("cubewhirl") == 0; })) << "the report did not close";
   EXPECT_TRUE(Eventually([&] { return Pixel(341, 223) == Green && Pixel(242, 223) == White; }))

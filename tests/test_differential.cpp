@@ -27,8 +27,7 @@ TEST(Differential, OptimisedFramesAndCopiesEqualLiteralOnes)
   form.show();
   form.Timer1->stop();  // every tick here is called by the test
 
-  TBitmap literal;
-  literal.Canvas().SetPenColor(clWhite);
+  QImage literal;
   QImage screen;  // what the window has been sent, one copied rectangle at a time
 
   std::mt19937 random(20261222);
@@ -57,9 +56,9 @@ TEST(Differential, OptimisedFramesAndCopiesEqualLiteralOnes)
     if (chance(0.01))
       AngleZ = uniform(-3, 3);
 
-    if (literal.Width() != BackBuffer->Width() || literal.Height() != BackBuffer->Height())
-      literal.SetSize(BackBuffer->Width(), BackBuffer->Height());
     const QSize client(BackBuffer->Width(), BackBuffer->Height());
+    if (literal.size() != client)
+      literal = client.isEmpty() ? QImage() : QImage(client, QImage::Format_RGB32);
     if (screen.size() != client) {
       screen = client.isEmpty() ? QImage() : QImage(client, QImage::Format_RGB32);
       screen.fill(Unpainted);
@@ -69,13 +68,13 @@ TEST(Differential, OptimisedFramesAndCopiesEqualLiteralOnes)
     LiteralFrame(literal);
 
     const QImage& drawn = BackBuffer->Image();
-    ASSERT_EQ(drawn, literal.Image()) << "tick " << tick << " at " << client.width() << "x" << client.height();
+    ASSERT_EQ(drawn, literal) << "tick " << tick << " at " << client.width() << "x" << client.height();
     if (!screen.isNull()) {
       QPainter p(&screen);
       const QRect copy = form.Canvas.LastCopy() & QRect(QPoint(), client);
       p.drawImage(copy.topLeft(), drawn, copy);
       p.end();
-      ASSERT_EQ(screen, literal.Image()) << "tick " << tick << ": the copies left the window behind";
+      ASSERT_EQ(screen, literal) << "tick " << tick << ": the copies left the window behind";
     }
   }
 }

@@ -109,9 +109,7 @@ TEST(Trigonometry, IsZeroFromTwoTo63On)
 TEST(Errors, CarryTheirMessages)
 {
   EXPECT_STREQ(EInvalidOp().what(), "Invalid floating point operation");
-  EXPECT_STREQ(EZeroDivide().what(), "Floating point division by zero");
   EXPECT_STREQ(EOverflow().what(), "Floating point overflow");
-  EXPECT_STREQ(EUnderflow().what(), "Floating point underflow");
 }
 
 } // namespace

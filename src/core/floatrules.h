@@ -16,19 +16,9 @@ public:
   EInvalidOp() : EMathError("Invalid floating point operation") {}
 };
 
-class EZeroDivide : public EMathError {
-public:
-  EZeroDivide() : EMathError("Floating point division by zero") {}
-};
-
 class EOverflow : public EMathError {
 public:
   EOverflow() : EMathError("Floating point overflow") {}
-};
-
-class EUnderflow : public EMathError {
-public:
-  EUnderflow() : EMathError("Floating point underflow") {}
 };
 
 // Rounds Value to float and stores it in Dest. Beyond the float range this raises

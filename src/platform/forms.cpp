@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 
 void TWindowCanvas::Hold()
 {
@@ -28,13 +29,12 @@ void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
 {
   held = QImage();
   const QRect area = Graphic.Empty() ? QRect() : QRect(X, Y, Graphic.Width(), Graphic.Height());
-  const bool sameImage =
-      shown == &Graphic && shownArea == area && shownGeneration == Graphic.Generation();
-  const TRect changed = Graphic.TakeChanged();
-  const QRect copy = sameImage ? ToQRect(changed).translated(X, Y) : shownArea.united(area);
+  // The same bitmap in the same place: only what drawing changed on it travels.
+  const bool sameImage = shown == &Graphic && shownArea == area;
+  const QRect changed = ToQRect(Graphic.TakeChanged()).translated(X, Y);
+  const QRect copy = sameImage ? changed : shownArea.united(area);
   shown = &Graphic;
   shownArea = area;
-  shownGeneration = Graphic.Generation();
   lastCopy = copy & form.rect();
   if (!lastCopy.isEmpty())
     form.update(lastCopy);
@@ -104,10 +104,19 @@ void TForm::SetOnResize(std::function<void()> Handler)
 void TForm::resizeEvent(QResizeEvent* Event)
 {
   QWidget::resizeEvent(Event);
-  // Another program may set any size (X11 lets it); the window takes back the largest
-  // it can have, and only that reaches the handler.
-  if (const QSize bounded = size().boundedTo(maximumSize()); bounded != size()) {
-    resize(bounded);
+  // Only another program can set a larger size (X11 lets it, past the window
+  // manager). The window takes back the largest it can have, once the events that
+  // came with it are handled, so that a newer size is not undone; only a size it
+  // can have reaches the handler.
+  if (size().boundedTo(maximumSize()) != size()) {
+    if (!boundPending) {
+      boundPending = true;
+      QTimer::singleShot(0, this, [this] {
+        boundPending = false;
+        if (const QSize bounded = size().boundedTo(maximumSize()); bounded != size())
+          resize(bounded);
+      });
+    }
     return;
   }
   const int dw = width() - designedSize.width();

@@ -40,7 +40,6 @@ private:
   TBitmap* shown = nullptr;
   QImage held;
   QRect shownArea;
-  unsigned shownGeneration = 0;
   QRect lastCopy;
 };
 
@@ -87,4 +86,5 @@ private:
   // While the handler runs (and any report it opens is up), a new size only waits.
   bool inResize = false;
   bool resizeWaiting = false;
+  bool boundPending = false;
 };

@@ -96,6 +96,12 @@ TRect Intersection(const TRect& A, const TRect& B)
   return r.IsEmpty() ? TRect{} : r;
 }
 
+bool Contains(const TRect& Outer, const TRect& Inner)
+{
+  return Inner.IsEmpty() || (Outer.Left <= Inner.Left && Outer.Top <= Inner.Top &&
+                             Outer.Right >= Inner.Right && Outer.Bottom >= Inner.Bottom);
+}
+
 TRect PolygonBounds(std::span<const TPoint> Points)
 {
   if (Points.empty())
@@ -111,9 +117,12 @@ TRect PolygonBounds(std::span<const TPoint> Points)
   return {left - 1, top - 1, right + 2, bottom + 2};
 }
 
-void TCanvas::Touch(const TRect& Rect)
+void TCanvas::Touch(const TRect& Rect, bool Black)
 {
-  changed = Union(changed, Intersection(Rect, ClipRect()));
+  const TRect r = Intersection(Rect, ClipRect());
+  sinceShown = Union(sinceShown, r);
+  if (!Black)
+    sinceBlack = Union(sinceBlack, r);
 }
 
 QPainter* TCanvas::Painter()
@@ -159,10 +168,22 @@ void TCanvas::FillRect(const TRect& Rect)
 {
   if (Rect.IsEmpty())
     return;
-  if (QPainter* p = Painter()) {
+  QPainter* p = Painter();
+  if (!p)
+    return;
+  if (brush != clBlack) {
     p->fillRect(ToQRect(Rect), ToQColor(brush));
     Touch(Rect);
+    return;
   }
+  const TRect r = Intersection(Rect, ClipRect());
+  const TRect drawn = Intersection(r, sinceBlack);
+  if (!drawn.IsEmpty()) {
+    p->fillRect(ToQRect(drawn), Qt::black);
+    Touch(drawn, true);
+  }
+  if (Contains(r, sinceBlack))
+    sinceBlack = {};
 }
 
 void TCanvas::Polygon(std::span<const TPoint> Points)
@@ -182,17 +203,6 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
     q[k] = QPoint(Points[k].X, Points[k].Y);
   p->drawPolygon(q, static_cast<int>(Points.size()));
   Touch(PolygonBounds(Points));
-}
-
-void TCanvas::Draw(int X, int Y, TBitmap& Graphic)
-{
-  if (Graphic.Empty() || &Graphic.Canvas() == this)
-    return;
-  const QImage& source = Graphic.Image();
-  if (QPainter* p = Painter(); p && !source.isNull()) {
-    p->drawImage(X, Y, source);
-    Touch({X, Y, X + source.width(), Y + source.height()});
-  }
 }
 
 TBitmap::TBitmap() = default;
@@ -226,8 +236,8 @@ void TBitmap::SetSize(int NewWidth, int NewHeight)
 void TBitmap::Reallocate()
 {
   canvas.End();
-  ++generation;
-  canvas.changed = {};
+  canvas.sinceBlack = {};
+  canvas.sinceShown = {};
   image = QImage();
   if (Empty())
     return;
@@ -237,12 +247,12 @@ void TBitmap::Reallocate()
                           " pixels is too large for this machine's memory");
   fresh.fill(Qt::black);
   image = std::move(fresh);
-  canvas.changed = canvas.ClipRect();
+  canvas.sinceShown = canvas.ClipRect();
 }
 
 TRect TBitmap::TakeChanged()
 {
-  return std::exchange(canvas.changed, TRect{});
+  return std::exchange(canvas.sinceShown, TRect{});
 }
 
 const QImage& TBitmap::Image()

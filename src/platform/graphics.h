@@ -30,12 +30,13 @@ struct TRect {
   int Bottom;
 
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-  bool operator==(const TRect&) const = default;
 };
 
 // The smallest rectangle that holds both; an empty one adds nothing.
 TRect Union(const TRect& A, const TRect& B);
 TRect Intersection(const TRect& A, const TRect& B);
+// Whether Inner lies within Outer; an empty one lies anywhere.
+bool Contains(const TRect& Outer, const TRect& Inner);
 
 QColor ToQColor(TColor Color);
 
@@ -49,31 +50,32 @@ class TCanvas {
 public:
   TColor PenColor() const { return pen; }
   void SetPenColor(TColor Color);
-  TColor BrushColor() const { return brush; }
   void SetBrushColor(TColor Color);
 
   // For a bitmap's canvas, the whole bitmap: (0, 0, width, height).
   TRect ClipRect() const;
 
-  // Left and top edges included, right and bottom excluded; no outline.
+  // Left and top edges included, right and bottom excluded; no outline. In black,
+  // only what was drawn since the image was last black in full is filled again:
+  // the rest already is, so clearing the whole image costs what was drawn on it.
   void FillRect(const TRect& Rect);
 
   // The closed polygon through the points in order, filled with the brush and
   // outlined one pixel wide with the pen, cut at the bitmap's edges.
   void Polygon(std::span<const TPoint> Points);
 
-  // Copies a bitmap with its top-left corner at (X, Y).
-  void Draw(int X, int Y, TBitmap& Graphic);
-
 private:
   friend class TBitmap;
   explicit TCanvas(QImage& Target) : image(Target) {}
   QPainter* Painter();
   void End();
-  void Touch(const TRect& Rect);
+  void Touch(const TRect& Rect, bool Black = false);
 
   QImage& image;
-  TRect changed{};
+  // What drawing may have changed: since the image was last black in full, and
+  // since the window was last given it.
+  TRect sinceBlack{};
+  TRect sinceShown{};
   std::optional<QPainter> painter;
   TColor pen = clBlack;
   TColor brush = clWhite;
@@ -102,11 +104,9 @@ public:
   // The pixels, for copying elsewhere; finishes any drawing in progress.
   const QImage& Image();
 
-  // Counts the times the pixels were made anew (each starting black in full).
-  unsigned Generation() const { return generation; }
-
   // The part of the image that drawing may have changed since the last call, which
-  // starts again from nothing; all of it after the image was made anew.
+  // starts again from nothing; all of it after the image was made anew. The window
+  // copies just this.
   TRect TakeChanged();
 
 private:
@@ -114,7 +114,6 @@ private:
 
   int width = 0;
   int height = 0;
-  unsigned generation = 0;
   QImage image;
   TCanvas canvas{image};
 };
