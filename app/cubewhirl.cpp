@@ -3,6 +3,7 @@
 #include "main.h"
 #include "platform/application.h"
 #include "platform/commandline.h"
+#include "platform/errors.h"
 #include "platform/signals.h"
 
 #include <QApplication>

@@ -1,13 +1,17 @@
 #include "main.h"
 
+#include "core/cube.h"
 #include "core/floatrules.h"
 #include "core/strtofloat.h"
+#include "platform/errors.h"
+#include "platform/messagebox.h"
 #include "scene.h"
 #include "ui_tform1.h"
 
 #include <QPushButton>
 #include <QTimer>
 
+#include <stdexcept>
 #include <string_view>
 
 float SpeedX = 0.0f, SpeedY = 0.0f, SpeedZ = 0.0f;
@@ -103,9 +107,8 @@ void TForm1::Button1Click(QObject*)
     StoreSingle(SpeedX, StrToFloat(Utf16(Edit1->text())));
     StoreSingle(SpeedY, StrToFloat(Utf16(Edit2->text())));
     StoreSingle(SpeedZ, StrToFloat(Utf16(Edit3->text())));
-  } catch (const EConvertError&) {
-    ShowMessage(QStringLiteral("Enter a valid number."));
-  } catch (const EMathError&) {
+  } catch (const std::runtime_error&) {
+    // What the block can raise: a conversion error, or a float rule's on the store.
     ShowMessage(QStringLiteral("Enter a valid number."));
   }
 }

@@ -4,6 +4,9 @@
 #include "core/strtofloat.h"
 #include "main.h"
 #include "platform/application.h"
+#include "platform/decimalseparator.h"
+#include "platform/errors.h"
+#include "platform/messagebox.h"
 
 #include <gtest/gtest.h>
 

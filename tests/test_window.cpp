@@ -1,10 +1,14 @@
 #include "animation.h"
 #include "boxes.h"
 #include "row_name.h"
+#include "core/cube.h"
 #include "core/floatrules.h"
 #include "core/strtofloat.h"
 #include "main.h"
 #include "platform/application.h"
+#include "platform/decimalseparator.h"
+#include "platform/errors.h"
+#include "platform/messagebox.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>

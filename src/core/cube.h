@@ -5,6 +5,7 @@
 
 #include "gamemath.h"
 #include "tcolor.h"
+#include "tpoint.h"
 
 #include <array>
 #include <cstdint>
@@ -12,11 +13,6 @@
 
 // Indices (0 to 7) of a face's corners in ViewVertices, in order around the face.
 using TFace = std::vector<std::int32_t>;
-
-struct TPoint {
-  std::int32_t X;
-  std::int32_t Y;
-};
 
 constexpr float ModelScale = 10.0f;
 

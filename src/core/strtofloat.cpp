@@ -1,6 +1,5 @@
 #include "strtofloat.h"
 
-#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -42,92 +41,116 @@ long double StrToFloat(std::u16string_view Text)
   return StrToFloat(Text, DecimalSeparator);
 }
 
-long double StrToFloat(std::u16string_view s, char16_t Separator)
-{
-  const std::size_t n = s.size();
-  std::size_t i = 0;
-  while (i < n && s[i] == u' ')
-    ++i;
+namespace {
 
+// Where the parts of a valid text lie: the digits before and after the separator,
+// and the exponent, capped far beyond any that matters.
+struct TNumberForm {
   bool negative = false;
-  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-    negative = s[i] == u'-';
-    ++i;
-  }
-
-  const std::size_t intBegin = i;
-  while (i < n && IsDigit(s[i]))
-    ++i;
-  const std::size_t intEnd = i;
-
-  bool separator = false;
-  std::size_t fracBegin = i, fracEnd = i;
-  if (i < n && s[i] == Separator) {
-    separator = true;
-    fracBegin = ++i;
-    while (i < n && IsDigit(s[i]))
-      ++i;
-    fracEnd = i;
-  }
-  if (intEnd == intBegin && !separator)
-    Invalid();
-
+  std::size_t intBegin = 0, intEnd = 0, fracBegin = 0, fracEnd = 0;
   std::int64_t exponent = 0;
-  if (i < n && (s[i] == u'E' || s[i] == u'e')) {
+};
+
+std::size_t SkipSpaces(std::u16string_view s, std::size_t i)
+{
+  while (i < s.size() && s[i] == u' ')
     ++i;
-    bool expNegative = false;
-    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-      expNegative = s[i] == u'-';
-      ++i;
-    }
-    for (; i < n && IsDigit(s[i]); ++i)
-      if (exponent < ExponentCap)
-        exponent = exponent * 10 + (s[i] - u'0');
-    if (expNegative)
-      exponent = -exponent;
+  return i;
+}
+
+std::size_t SkipDigits(std::u16string_view s, std::size_t i)
+{
+  while (i < s.size() && IsDigit(s[i]))
+    ++i;
+  return i;
+}
+
+// A sign at i, if there is one: whether it is a minus, and where the text goes on.
+bool ReadSign(std::u16string_view s, std::size_t& i)
+{
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+    return s[i++] == u'-';
+  return false;
+}
+
+std::int64_t ReadExponent(std::u16string_view s, std::size_t& i)
+{
+  std::int64_t exponent = 0;
+  if (i >= s.size() || (s[i] != u'E' && s[i] != u'e'))
+    return exponent;
+  ++i;
+  const bool negative = ReadSign(s, i);
+  for (; i < s.size() && IsDigit(s[i]); ++i)
+    if (exponent < ExponentCap)
+      exponent = exponent * 10 + (s[i] - u'0');
+  return negative ? -exponent : exponent;
+}
+
+// Reads the form of the header's comment, or raises EConvertError.
+TNumberForm ReadForm(std::u16string_view s, char16_t Separator)
+{
+  TNumberForm f;
+  std::size_t i = SkipSpaces(s, 0);
+  f.negative = ReadSign(s, i);
+  f.intBegin = i;
+  f.intEnd = i = SkipDigits(s, i);
+  f.fracBegin = f.fracEnd = i;
+  const bool separator = i < s.size() && s[i] == Separator;
+  if (separator) {
+    f.fracBegin = ++i;
+    f.fracEnd = i = SkipDigits(s, i);
   }
-
-  while (i < n && s[i] == u' ')
-    ++i;
-  if (i != n)
+  if (f.intEnd == f.intBegin && !separator)
     Invalid();
+  f.exponent = ReadExponent(s, i);
+  if (SkipSpaces(s, i) != s.size())
+    Invalid();
+  return f;
+}
 
+// The value of a valid form, correctly rounded to long double.
+long double ValueOf(std::u16string_view s, const TNumberForm& f)
+{
   // The digits on both sides of the separator as one run, the point after intCount.
-  const std::size_t intCount = intEnd - intBegin;
-  const std::size_t total = intCount + (fracEnd - fracBegin);
-  auto digit = [&](std::size_t k) { return k < intCount ? s[intBegin + k] : s[fracBegin + k - intCount]; };
+  const std::size_t intCount = f.intEnd - f.intBegin;
+  const std::size_t total = intCount + (f.fracEnd - f.fracBegin);
+  auto digit = [&](std::size_t k) { return k < intCount ? s[f.intBegin + k] : s[f.fracBegin + k - intCount]; };
 
   std::size_t first = 0;
   while (first < total && digit(first) == u'0')
     ++first;
   if (first == total)
-    return negative ? -0.0L : 0.0L;
+    return f.negative ? -0.0L : 0.0L;
   std::size_t last = total;
   while (digit(last - 1) == u'0')
     --last;
 
   // The value is 0.d[first]..d[last-1] x 10^scaled.
-  const std::int64_t scaled =
-      exponent + static_cast<std::int64_t>(intCount) - static_cast<std::int64_t>(first);
+  const std::int64_t scaled = f.exponent + static_cast<std::int64_t>(intCount) - static_cast<std::int64_t>(first);
   if (scaled > MaxExponent)
     Invalid();
   if (scaled < MinExponent)
-    return negative ? -0.0L : 0.0L;
+    return f.negative ? -0.0L : 0.0L;
 
   // A canonical ASCII form that the C library reads without its locale, and with
   // nothing in it that its own extensions (inf, nan, hexadecimal) could take.
   std::string canonical;
   canonical.reserve(last - first + 16);
-  canonical += negative ? "-0." : "0.";
+  canonical += f.negative ? "-0." : "0.";
   for (std::size_t k = first; k < last; ++k)
     canonical += static_cast<char>(digit(k));
   canonical += 'e';
   canonical += std::to_string(scaled);
 
-  errno = 0;
-  char* end = nullptr;
-  const long double value = strtold_l(canonical.c_str(), &end, CLocale());
+  const long double value = strtold_l(canonical.c_str(), nullptr, CLocale());
   if (std::isinf(value))
     Invalid();
   return value;
+}
+
+} // namespace
+
+long double StrToFloat(std::u16string_view Text, char16_t Separator)
+{
+  return ValueOf(Text, ReadForm(Text, Separator));
 }

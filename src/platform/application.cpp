@@ -1,174 +1,20 @@
 #include "application.h"
 
 #include "accessibility.h"
-#include "core/strtofloat.h"
+#include "decimalseparator.h"
+#include "errors.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QEvent>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLocale>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
-#include <QStyle>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace {
 
 QString Title;
-
-// Keeps the decimal separator current when Qt announces a new locale.
-class LocaleWatcher : public QObject {
-public:
-  using QObject::QObject;
-
-protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override
-  {
-    if (Watched == qApp && Event->type() == QEvent::LocaleChange)
-      ReadDecimalSeparator();
-    return false;
-  }
-};
-
-enum class BoxIcon { None, Critical };
-
-// A box centred on the screen frame and all, once the frame is known.
-class CentredBox : public QDialog {
-public:
-  explicit CentredBox(QRect Area) : area(Area) {}
-
-protected:
-  void showEvent(QShowEvent* Event) override
-  {
-    QDialog::showEvent(Event);
-    move(pos() + (area.center() - frameGeometry().center()));
-  }
-
-private:
-  QRect area;
-};
-
-void RunBox(const QString& Text, BoxIcon Icon)
-{
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-
-  CentredBox box(area);
-  box.setObjectName(QStringLiteral("MessageBox"));
-  box.setWindowTitle(ApplicationTitle());
-  box.setWindowModality(Qt::ApplicationModal);
-  box.setProperty("boxIcon", Icon == BoxIcon::Critical ? "critical" : "none");
-
-  auto* label = new QLabel(Text);
-  label->setObjectName(QStringLiteral("Message"));
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  const QRect wrapped = QFontMetrics(label->font())
-                            .boundingRect(QRect(0, 0, area.width() / 2, 1 << 20),
-                                          Qt::TextWordWrap, Text);
-  label->setFixedWidth(std::min(wrapped.width() + 1, area.width() / 2));
-
-  auto* row = new QHBoxLayout;
-  if (Icon == BoxIcon::Critical) {
-    auto* icon = new QLabel;
-    icon->setObjectName(QStringLiteral("Icon"));
-    const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
-    icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(side, side));
-    row->addWidget(icon, 0, Qt::AlignTop);
-  }
-  row->addWidget(label);
-
-  auto* ok = new QPushButton(QStringLiteral("OK"));
-  ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
-
-  ok->setMinimumWidth(75);
-
-  auto* layout = new QVBoxLayout(&box);
-  layout->setContentsMargins(24, 18, 24, 14);
-  layout->setSpacing(14);
-  layout->addLayout(row);
-  layout->addWidget(ok, 0, Qt::AlignHCenter);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
-  box.adjustSize();
-  ok->setFocus();
-  box.exec();  // Esc and the close box reject; Enter presses the default OK
-}
-
-} // namespace
-
-QString TitleFromFileName(const QString& FileName)
-{
-  QString name = FileName.section(QLatin1Char('.'), 0, 0);
-  if (name.size() > 1)
-    name = name.left(1) + name.mid(1).toLower();
-  return name;
-}
-
-QString ApplicationTitle()
-{
-  return Title;
-}
-
-void InitApplication()
-{
-  Title = TitleFromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-  ReadDecimalSeparator();
-  InstallAccessibility();
-  static LocaleWatcher* watcher = nullptr;
-  if (!watcher) {
-    watcher = new LocaleWatcher(qApp);
-    qApp->installEventFilter(watcher);
-  }
-}
-
-void ReadDecimalSeparator()
-{
-  const QString point = QLocale::system().decimalPoint();
-  DecimalSeparator = point.isEmpty() ? u'.' : point.at(0).unicode();
-}
-
-QString ReportText(const QString& Message)
-{
-  if (!Message.isEmpty() && Message.back() > QLatin1Char('.'))
-    return Message + QLatin1Char('.');
-  return Message;
-}
-
-void ShowMessage(const QString& Text)
-{
-  RunBox(Text, BoxIcon::None);
-}
-
-void ShowErrorReport(const QString& Message)
-{
-  RunBox(ReportText(Message), BoxIcon::Critical);
-}
-
-void ReportException(const std::exception& Error) noexcept
-{
-  try {
-    if (dynamic_cast<const std::bad_alloc*>(&Error))
-      ShowErrorReport(QStringLiteral("Out of memory"));
-    else
-      ShowErrorReport(QString::fromUtf8(Error.what()));
-  } catch (...) {
-    // A report that cannot be shown must not take the program down with it.
-  }
-}
-
-namespace {
 
 // Qt's own event code can fail too (memory, for a huge paste): what escapes it is
 // reported as an escaping handler's error is, and the program goes on. While such
@@ -247,6 +93,26 @@ void StartupHandler(QtMsgType Type, const QMessageLogContext&, const QString& Te
 }
 
 } // namespace
+
+QString TitleFromFileName(const QString& FileName)
+{
+  QString name = FileName.section(QLatin1Char('.'), 0, 0);
+  if (name.size() > 1)
+    name = name.left(1) + name.mid(1).toLower();
+  return name;
+}
+
+QString ApplicationTitle()
+{
+  return Title;
+}
+
+void InitApplication()
+{
+  Title = TitleFromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+  FollowLocale();
+  InstallAccessibility();
+}
 
 std::unique_ptr<QApplication> CreateApplication(int& Argc, char** Argv)
 {

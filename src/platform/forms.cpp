@@ -1,5 +1,7 @@
 #include "forms.h"
 
+#include "application.h"
+#include "errors.h"
 #include "graphics.h"
 #include "x11.h"
 

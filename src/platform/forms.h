@@ -3,8 +3,6 @@
 // The form: a top-level window whose client area shows a bitmap drawn onto its
 // canvas, with controls anchored to its edges as the layout stores them.
 
-#include "application.h"
-
 #include <QPoint>
 #include <QRect>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // QImage and a QPainter without antialiasing. A bitmap with a side of 0 is empty:
 // every operation on it does nothing and fails nothing.
 
-#include "core/cube.h"
+#include "core/tpoint.h"
 #include "core/tcolor.h"
 
 #include <QImage>

@@ -1,0 +1,101 @@
+#include "messagebox.h"
+
+#include "application.h"
+
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+enum class BoxIcon { None, Critical };
+
+// A box centred on the screen frame and all, once the frame is known.
+class CentredBox : public QDialog {
+public:
+  explicit CentredBox(QRect Area) : area(Area) {}
+
+protected:
+  void showEvent(QShowEvent* Event) override
+  {
+    QDialog::showEvent(Event);
+    move(pos() + (area.center() - frameGeometry().center()));
+  }
+
+private:
+  QRect area;
+};
+
+QLabel* MessageLabel(const QString& Text, int MaxWidth)
+{
+  auto* label = new QLabel(Text);
+  label->setObjectName(QStringLiteral("Message"));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  const QRect wrapped =
+      QFontMetrics(label->font()).boundingRect(QRect(0, 0, MaxWidth, 1 << 20), Qt::TextWordWrap, Text);
+  label->setFixedWidth(std::min(wrapped.width() + 1, MaxWidth));
+  return label;
+}
+
+QLabel* CriticalIcon(const QStyle& Style)
+{
+  auto* icon = new QLabel;
+  icon->setObjectName(QStringLiteral("Icon"));
+  const int side = Style.pixelMetric(QStyle::PM_MessageBoxIconSize);
+  icon->setPixmap(Style.standardIcon(QStyle::SP_MessageBoxCritical).pixmap(side, side));
+  return icon;
+}
+
+void RunBox(const QString& Text, BoxIcon Icon)
+{
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+
+  CentredBox box(area);
+  box.setObjectName(QStringLiteral("MessageBox"));
+  box.setWindowTitle(ApplicationTitle());
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setProperty("boxIcon", Icon == BoxIcon::Critical ? "critical" : "none");
+
+  auto* row = new QHBoxLayout;
+  if (Icon == BoxIcon::Critical)
+    row->addWidget(CriticalIcon(*box.style()), 0, Qt::AlignTop);
+  row->addWidget(MessageLabel(Text, area.width() / 2));
+
+  auto* ok = new QPushButton(QStringLiteral("OK"));
+  ok->setDefault(true);
+  ok->setMinimumWidth(75);
+  QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+
+  auto* layout = new QVBoxLayout(&box);
+  layout->setContentsMargins(24, 18, 24, 14);
+  layout->setSpacing(14);
+  layout->addLayout(row);
+  layout->addWidget(ok, 0, Qt::AlignHCenter);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  box.adjustSize();
+  ok->setFocus();
+  box.exec();  // Esc and the close box reject; Enter presses the default OK
+}
+
+} // namespace
+
+void ShowMessage(const QString& Text)
+{
+  RunBox(Text, BoxIcon::None);
+}
+
+void ShowCriticalMessage(const QString& Text)
+{
+  RunBox(Text, BoxIcon::Critical);
+}
