@@ -86,7 +86,7 @@ int main()
     return 1;
   }
   const double firstFrame = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-  x.Click(window, 632, 100);
+  x.ClickSet(window);
   const std::vector<Rgb> before = x.Shot(window);
   if (!Eventually([&] { return x.Shot(window) != before; })) {
     std::fprintf(stderr, "xbench: SET did not make the cube turn\n");

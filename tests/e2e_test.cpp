@@ -69,8 +69,8 @@ TEST_F(RealProgram, ShowsTheCubeAndTheControlsAndClosesWithExitCodeZero)
   EXPECT_EQ(Pixel(10, 10), Black);
 
   // The fields and the button where the layout puts them, drawn over the frame.
-  for (auto [px, py] : {std::pair{643, 18}, {643, 42}, {643, 66}, {632, 100}})
-    EXPECT_NE(Pixel(px, py), Black) << px << "," << py;
+  for (const Spot s : {FieldSpot(0), FieldSpot(1), FieldSpot(2), SetSpot()})
+    EXPECT_NE(Pixel(s.x, s.y), Black) << s.x << "," << s.y;
   EXPECT_EQ(Pixel(610, 18), Black);
   EXPECT_EQ(Pixel(672, 18), Black);
 
@@ -87,8 +87,8 @@ TEST_F(RealProgram, ResizingKeepsTheControlsTopRightAndTheCubeCentred)
   EXPECT_EQ(Pixel(500, 250), White);
   EXPECT_EQ(Pixel(500, 450), White);
   EXPECT_EQ(Pixel(500, 350), Green);
-  EXPECT_NE(Pixel(643 + 318, 18), Black);
-  EXPECT_EQ(Pixel(643, 18), Black);
+  EXPECT_NE(Pixel(FieldSpot(0, 1001).x, FieldSpot(0).y), Black);
+  EXPECT_EQ(Pixel(FieldSpot(0).x, FieldSpot(0).y), Black);
 }
 
 TEST_F(RealProgram, SetMakesTheCubeTurnAndABadFieldIsAnsweredWhileItTurns)
@@ -98,16 +98,16 @@ TEST_F(RealProgram, SetMakesTheCubeTurnAndABadFieldIsAnsweredWhileItTurns)
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(Frame(), still) << "the cube moved before any SET";
 
-  ASSERT_TRUE(x.Type(window, 643, 18, "0.02"));
-  ASSERT_TRUE(x.Type(window, 643, 42, "0.03"));
-  ASSERT_TRUE(x.Type(window, 643, 66, "-0.01"));
-  ASSERT_TRUE(x.Click(window, 632, 100));
+  ASSERT_TRUE(x.TypeInField(window, 0, "0.02"));
+  ASSERT_TRUE(x.TypeInField(window, 1, "0.03"));
+  ASSERT_TRUE(x.TypeInField(window, 2, "-0.01"));
+  ASSERT_TRUE(x.ClickSet(window));
   ASSERT_TRUE(Eventually([&] { return Frame() != still; })) << "the cube does not turn";
   const std::vector<Rgb> one = Frame();
   ASSERT_TRUE(Eventually([&] { return Frame() != one; }));
 
-  ASSERT_TRUE(x.Type(window, 643, 18, "abc"));
-  ASSERT_TRUE(x.Click(window, 632, 100));
+  ASSERT_TRUE(x.TypeInField(window, 0, "abc"));
+  ASSERT_TRUE(x.ClickSet(window));
   Window box = 0;
   ASSERT_TRUE(Eventually([&] { return (box = x.Find("cubewhirl")) != 0; })) << "no message box";
   const std::vector<Rgb> behind = Frame();
@@ -213,7 +213,7 @@ TEST_F(RealProgram, TakesNothingFromTheCommandLine)
   // Qt's own options would change the platform, the window's size and its title.
   Start({}, {"-platform", "offscreen", "-qwindowgeometry", "200x100", "-qwindowtitle", "Other", "-reverse"});
   EXPECT_EQ(x.Attributes(window).width, 683);
-  EXPECT_NE(Pixel(643, 18), Black);  // the fields still at the right, left to right
+  EXPECT_NE(Pixel(FieldSpot(0).x, FieldSpot(0).y), Black);  // the fields still at the right, left to right
   x.AskToClose(window);
   EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }
@@ -319,9 +319,9 @@ class EnterKey : public RealProgram, public testing::WithParamInterface<const ch
 TEST_P(EnterKey, PressesAFocusedSetButNotFromAField)
 {
   Start({"LC_ALL=C"});
-  ASSERT_TRUE(x.Type(window, 643, 18, "0.02"));
-  ASSERT_TRUE(x.Type(window, 643, 42, "0.03"));
-  ASSERT_TRUE(x.Type(window, 643, 66, "-0.01"));
+  ASSERT_TRUE(x.TypeInField(window, 0, "0.02"));
+  ASSERT_TRUE(x.TypeInField(window, 1, "0.03"));
+  ASSERT_TRUE(x.TypeInField(window, 2, "-0.01"));
   const std::vector<Rgb> still = Frame();
   ASSERT_TRUE(x.Key(GetParam()));
   std::this_thread::sleep_for(300ms);
@@ -443,7 +443,7 @@ TEST_P(Signal, EndsTheProgramAsACloseDoesWithExitCodeZero)
 {
   Start({"LC_ALL=C"});
   if (GetParam().withABox) {
-    ASSERT_TRUE(x.Click(window, 632, 100));  // "0,01" is no number here
+    ASSERT_TRUE(x.ClickSet(window));  // "0,01" is no number here
     ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") != 0; })) << "no message box";
   }
   ASSERT_EQ(kill(program, GetParam().signal), 0);

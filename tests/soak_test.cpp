@@ -53,16 +53,14 @@ TEST(Soak, RunsOnKeepsItsMemoryAndShowsOnlyTheNumberMessage)
   ASSERT_TRUE(Eventually([&] { return x.Pixel(window, 341, 223) == Green; }));
 
   Size size{683, 446};
-  auto field = [&](int row) { return std::pair{size.width - 683 + 643, 18 + 24 * row}; };
-  auto setButton = [&] { return std::pair{size.width - 683 + 632, 100}; };
   auto resize = [&](Size to) {
     x.Resize(window, to.width, to.height);
     Eventually([&] { return x.Attributes(window).width == to.width; }, 2s);
     size = to;
   };
   for (int row : {1, 2}) {
-    auto [fx, fy] = field(row);
-    ASSERT_TRUE(x.Type(window, fx, fy, "0.013"));
+    const Spot f = FieldSpot(row, size.width);
+    ASSERT_TRUE(x.Type(window, f.x, f.y, "0.013"));
   }
 
   const Size sizes[] = {{683, 446}, {900, 600}, {1001, 701}, {700, 450}, {1270, 1000}, {800, 300}};
@@ -90,10 +88,9 @@ TEST(Soak, RunsOnKeepsItsMemoryAndShowsOnlyTheNumberMessage)
       baseline = ResidentKilobytes(program);
     }
 
-    auto [fx, fy] = field(0);
-    ASSERT_TRUE(x.Type(window, fx, fy, valid ? "0.02" : "0.02x"));
-    auto [bx, by] = setButton();
-    ASSERT_TRUE(x.Click(window, bx, by));
+    const Spot f = FieldSpot(0, size.width), set = SetSpot(size.width);
+    ASSERT_TRUE(x.Type(window, f.x, f.y, valid ? "0.02" : "0.02x"));
+    ASSERT_TRUE(x.Click(window, set.x, set.y));
     ++sets;
     if (!valid) {
       Window box = 0;

@@ -1,3 +1,4 @@
+#include "pixels.h"
 #include "row_name.h"
 #include "core/cube.h"
 #include "scene.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr QRgb Black = 0xff000000, White = 0xffffffff, Green = 0xff008000, Red = 0xffff0000;
+using namespace Pixels;
 
 // A frame drawn into a bitmap of the given size, set up as the window does it.
 class Frame : public testing::Test {
@@ -31,14 +32,14 @@ protected:
   }
   void TearDown() override { BackBuffer.reset(); }
 
-  QRgb At(int x, int y) { return BackBuffer->Image().pixel(x, y) | 0xff000000; }
+  QRgb At(int x, int y) { return Pixels::At(BackBuffer->Image(), x, y); }
 
   bool AllOf(QRgb colour)
   {
     const QImage& image = BackBuffer->Image();
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
-        if ((image.pixel(x, y) | 0xff000000) != colour)
+        if (Pixels::At(image, x, y) != colour)
           return false;
     return true;
   }
@@ -154,7 +155,7 @@ TEST(Bitmap, ResizedStartsBlackAndKeepsThePen)
   b.Canvas().FillRect({0, 0, 20, 10});
   b.SetWidth(30);
   EXPECT_EQ(b.Image().size(), QSize(30, 10));
-  EXPECT_EQ(b.Image().pixel(5, 5) | 0xff000000, Black);
+  EXPECT_EQ(Pixels::At(b.Image(), 5, 5), Black);
   EXPECT_EQ(b.Canvas().PenColor(), clWhite);
 }
 
@@ -165,11 +166,11 @@ TEST(Bitmap, FillRectTakesLeftAndTopButNotRightAndBottom)
   b.Canvas().SetBrushColor(clWhite);
   b.Canvas().FillRect({2, 3, 5, 7});
   const QImage& img = b.Image();
-  EXPECT_EQ(img.pixel(2, 3) | 0xff000000, White);
-  EXPECT_EQ(img.pixel(4, 6) | 0xff000000, White);
-  EXPECT_EQ(img.pixel(5, 6) | 0xff000000, Black);
-  EXPECT_EQ(img.pixel(4, 7) | 0xff000000, Black);
-  EXPECT_EQ(img.pixel(1, 3) | 0xff000000, Black);
+  EXPECT_EQ(Pixels::At(img, 2, 3), White);
+  EXPECT_EQ(Pixels::At(img, 4, 6), White);
+  EXPECT_EQ(Pixels::At(img, 5, 6), Black);
+  EXPECT_EQ(Pixels::At(img, 4, 7), Black);
+  EXPECT_EQ(Pixels::At(img, 1, 3), Black);
 }
 
 TEST(Bitmap, ColoursConvertFromBlueGreenRed)
@@ -219,7 +220,7 @@ TEST(Bitmap, AnImageAcrossThree8KScreensIsMadeWhereMemoryAllowsIt)
   TBitmap b;
   ASSERT_NO_THROW(b.SetSize(23040, 4320));
   EXPECT_EQ(b.Image().size(), QSize(23040, 4320));
-  EXPECT_EQ(b.Image().pixel(23039, 4319), 0xff000000u);
+  EXPECT_EQ(Pixels::At(b.Image(), 23039, 4319), Black);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "animation.h"
 #include "boxes.h"
+#include "pixels.h"
 #include "row_name.h"
 #include "core/cube.h"
 #include "core/floatrules.h"
@@ -27,6 +28,8 @@
 #include <string>
 
 namespace {
+
+using namespace Pixels;
 
 class Window : public testing::Test {
 protected:
@@ -313,7 +316,7 @@ TEST_F(Window, HugeSpeedsRunOnWithoutAReportAndCollapseTheCube)
   const QImage& frame = BackBuffer->Image();
   for (int y = 0; y < frame.height(); y += 7)
     for (int x = 0; x < frame.width(); x += 7)
-      ASSERT_EQ(frame.pixel(x, y) | 0xff000000, 0xff000000u) << x << "," << y;
+      ASSERT_EQ(At(frame, x, y), Black) << x << "," << y;
 }
 
 TEST_F(Window, ATickShowsTheFrameAndLeavesTheControlsOnTop)
@@ -323,16 +326,11 @@ TEST_F(Window, ATickShowsTheFrameAndLeavesTheControlsOnTop)
   SpeedZ = 0.5f;
   form.Timer1Timer(form.Timer1);
   const QImage shot = form.grab().toImage();
-  EXPECT_EQ(shot.pixel(341, 223) | 0xff000000, 0xff008000u);
-  EXPECT_EQ(shot.pixel(5, 5) | 0xff000000, 0xff000000u);
-  EXPECT_EQ(shot.pixel(10, 440) | 0xff000000, 0xff000000u);
+  EXPECT_EQ(At(shot, 341, 223), Green);
+  EXPECT_EQ(At(shot, 5, 5), Black);
+  EXPECT_EQ(At(shot, 10, 440), Black);
   // Inside a field the field's own background shows, not the black frame.
-  EXPECT_NE(shot.pixel(640, 18) | 0xff000000, 0xff000000u);
-}
-
-QRgb At(const QImage& Shot, int X, int Y)
-{
-  return Shot.pixel(X, Y) | 0xff000000;
+  EXPECT_NE(At(shot, 640, 18), Black);
 }
 
 TEST_F(Window, AResizeKeepsTheLastFrameUntilTheNextTickDrawsAtTheNewSize)
@@ -342,26 +340,26 @@ TEST_F(Window, AResizeKeepsTheLastFrameUntilTheNextTickDrawsAtTheNewSize)
   form.Timer1->stop();
   form.Timer1Timer(form.Timer1);
   form.resize(783, 546);
-  const QRgb background = form.palette().window().color().rgb() | 0xff000000;
+  const QRgb background = Opaque(form.palette().window().color().rgb());
 
   // The old part keeps the last frame where it was; what the resize uncovered shows
   // the background colour.
   QImage shot = form.grab().toImage();
-  EXPECT_EQ(At(shot, 341, 223), 0xff008000u);
-  EXPECT_EQ(At(shot, 242, 223), 0xffffffffu);
-  EXPECT_EQ(At(shot, 20, 20), 0xff000000u);
-  EXPECT_EQ(At(shot, 682, 445), 0xff000000u);
+  EXPECT_EQ(At(shot, 341, 223), Green);
+  EXPECT_EQ(At(shot, 242, 223), White);
+  EXPECT_EQ(At(shot, 20, 20), Black);
+  EXPECT_EQ(At(shot, 682, 445), Black);
   EXPECT_EQ(At(shot, 683, 300), background);
   EXPECT_EQ(At(shot, 300, 446), background);
   EXPECT_EQ(At(shot, 782, 545), background);
 
   form.Timer1Timer(form.Timer1);
   shot = form.grab().toImage();
-  EXPECT_EQ(At(shot, 391, 273), 0xff008000u);
-  EXPECT_EQ(At(shot, 292, 273), 0xffffffffu);
-  EXPECT_EQ(At(shot, 242, 223), 0xff000000u);
-  EXPECT_EQ(At(shot, 700, 500), 0xff000000u);
-  EXPECT_EQ(At(shot, 782, 545), 0xff000000u);
+  EXPECT_EQ(At(shot, 391, 273), Green);
+  EXPECT_EQ(At(shot, 292, 273), White);
+  EXPECT_EQ(At(shot, 242, 223), Black);
+  EXPECT_EQ(At(shot, 700, 500), Black);
+  EXPECT_EQ(At(shot, 782, 545), Black);
 }
 
 struct FocusCase {

@@ -327,6 +327,18 @@ bool XSession::Key(const std::string& Keys)
   return Xdotool({"key", "--clearmodifiers", Keys});
 }
 
+bool XSession::TypeInField(Window W, int Row, const std::string& Text)
+{
+  const Spot s = FieldSpot(Row, Attributes(W).width);
+  return Type(W, s.x, s.y, Text);
+}
+
+bool XSession::ClickSet(Window W)
+{
+  const Spot s = SetSpot(Attributes(W).width);
+  return Click(W, s.x, s.y);
+}
+
 bool XSession::Type(Window W, int X, int Y, const std::string& Text)
 {
   return Click(W, X, Y) && Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"}) &&

@@ -27,6 +27,20 @@ inline std::ostream& operator<<(std::ostream& os, const Rgb& c)
   return os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
+// Points inside the speed fields (Row 0 to 2) and inside SET, in a window of the
+// given width: the controls are anchored to its right edge.
+struct Spot {
+  int x, y;
+};
+constexpr Spot FieldSpot(int Row, int WindowWidth = 683)
+{
+  return {WindowWidth - 683 + 643, 18 + 24 * Row};
+}
+constexpr Spot SetSpot(int WindowWidth = 683)
+{
+  return {WindowWidth - 683 + 632, 100};
+}
+
 // The program under test, as built.
 const char* ProgramPath();
 
@@ -94,6 +108,11 @@ public:
   bool Click(Window W, int X, int Y);
   bool Type(Window W, int X, int Y, const std::string& Text);
   bool Key(const std::string& Keys);
+
+  // The speed fields (Row 0 to 2) and SET, where a person clicks them; they keep
+  // their distance from the window's right edge.
+  bool TypeInField(Window W, int Row, const std::string& Text);
+  bool ClickSet(Window W);
 
 private:
   pid_t server = -1;
