@@ -29,6 +29,7 @@ struct VecCase {
 
 void PrintTo(const VecCase& c, std::ostream* os) { *os << c.name; }
 
+// clang-format off: one row a line, each with its own small function.
 const VecCase VecCases[] = {
     {"SubOfItselfIsZero", [] { return VecSub({1.5f, -2, 3}, {1.5f, -2, 3}); }, {0, 0, 0}},
     {"SubComponentwise", [] { return VecSub({1, 2, 3}, {4, 6, 8}); }, {-3, -4, -5}},
@@ -47,6 +48,7 @@ const VecCase VecCases[] = {
     {"FaceNormalCollinearIsZero", [] { return FaceNormal({0, 0, 0}, {1, 1, 1}, {2, 2, 2}); }, {0, 0, 0}},
     {"FaceNormalCoincidentIsZero", [] { return FaceNormal({7, 7, 7}, {7, 7, 7}, {7, 7, 7}); }, {0, 0, 0}},
 };
+// clang-format on
 
 class VectorOps : public testing::TestWithParam<VecCase> {};
 

@@ -408,73 +408,83 @@ bool TEdit::event(QEvent* Event)
   return QWidget::event(Event);
 }
 
-bool TEdit::HandleStandardKey(QKeyEvent* Event)
+int TEdit::Start(int) const
 {
+  return 0;
+}
+
+int TEdit::End(int) const
+{
+  return static_cast<int>(content.size());
+}
+
+// The keys that move the caret, with Shift or without.
+bool TEdit::MoveByKey(QKeyEvent* Event)
+{
+  using K = QKeySequence;
   struct Move {
-    QKeySequence::StandardKey key;
+    K::StandardKey key;
     bool select;
     int (TEdit::*to)(int) const;
   };
   static const Move moves[] = {
-      {QKeySequence::MoveToNextChar, false, &TEdit::GraphemeAfter},
-      {QKeySequence::MoveToPreviousChar, false, &TEdit::GraphemeBefore},
-      {QKeySequence::SelectNextChar, true, &TEdit::GraphemeAfter},
-      {QKeySequence::SelectPreviousChar, true, &TEdit::GraphemeBefore},
-      {QKeySequence::MoveToNextWord, false, &TEdit::WordAfter},
-      {QKeySequence::MoveToPreviousWord, false, &TEdit::WordBefore},
-      {QKeySequence::SelectNextWord, true, &TEdit::WordAfter},
-      {QKeySequence::SelectPreviousWord, true, &TEdit::WordBefore},
+      {K::MoveToNextChar, false, &TEdit::GraphemeAfter},   {K::MoveToPreviousChar, false, &TEdit::GraphemeBefore},
+      {K::SelectNextChar, true, &TEdit::GraphemeAfter},    {K::SelectPreviousChar, true, &TEdit::GraphemeBefore},
+      {K::MoveToNextWord, false, &TEdit::WordAfter},       {K::MoveToPreviousWord, false, &TEdit::WordBefore},
+      {K::SelectNextWord, true, &TEdit::WordAfter},        {K::SelectPreviousWord, true, &TEdit::WordBefore},
+      {K::MoveToStartOfLine, false, &TEdit::Start},        {K::MoveToEndOfLine, false, &TEdit::End},
+      {K::MoveToStartOfBlock, false, &TEdit::Start},       {K::MoveToEndOfBlock, false, &TEdit::End},
+      {K::MoveToStartOfDocument, false, &TEdit::Start},    {K::MoveToEndOfDocument, false, &TEdit::End},
+      {K::SelectStartOfLine, true, &TEdit::Start},         {K::SelectEndOfLine, true, &TEdit::End},
+      {K::SelectStartOfBlock, true, &TEdit::Start},        {K::SelectEndOfBlock, true, &TEdit::End},
+      {K::SelectStartOfDocument, true, &TEdit::Start},     {K::SelectEndOfDocument, true, &TEdit::End},
   };
-  for (const Move& m : moves)
-    if (Event->matches(m.key)) {
-      // Without Shift, a selection collapses to its side in the direction moved.
-      if (!m.select && hasSelectedText() && (m.to == &TEdit::GraphemeAfter || m.to == &TEdit::GraphemeBefore))
-        MoveCursor(m.to == &TEdit::GraphemeAfter ? std::max(cursor, anchor) : std::min(cursor, anchor), false);
-      else
-        MoveCursor((this->*m.to)(cursor), m.select);
+  for (const Move& m : moves) {
+    if (!Event->matches(m.key))
+      continue;
+    // Without Shift, a selection collapses to its side in the direction moved.
+    if (!m.select && hasSelectedText() && m.to == &TEdit::GraphemeAfter)
+      MoveCursor(std::max(cursor, anchor), false);
+    else if (!m.select && hasSelectedText() && m.to == &TEdit::GraphemeBefore)
+      MoveCursor(std::min(cursor, anchor), false);
+    else
+      MoveCursor((this->*m.to)(cursor), m.select);
+    return true;
+  }
+  return false;
+}
+
+// The keys that edit, select all or use the clipboard.
+bool TEdit::ActByKey(QKeyEvent* Event)
+{
+  using K = QKeySequence;
+  struct Action {
+    K::StandardKey key;
+    void (*run)(TEdit&);
+  };
+  static const Action actions[] = {
+      {K::SelectAll, [](TEdit& e) { e.selectAll(); e.OfferSelection(); }},
+      {K::Copy, [](TEdit& e) { e.copy(); }},
+      {K::Cut, [](TEdit& e) { e.cut(); }},
+      {K::Paste, [](TEdit& e) { e.paste(); }},
+      {K::Undo, [](TEdit& e) { e.undo(); }},
+      {K::Redo, [](TEdit& e) { e.redo(); }},
+      {K::Delete, [](TEdit& e) { e.DeleteTo(e.GraphemeAfter(e.cursor)); }},
+      {K::DeleteEndOfWord, [](TEdit& e) { e.DeleteTo(e.WordAfter(e.cursor)); }},
+      {K::DeleteStartOfWord, [](TEdit& e) { e.DeleteTo(e.WordBefore(e.cursor)); }},
+  };
+  for (const Action& a : actions)
+    if (Event->matches(a.key)) {
+      a.run(*this);
       return true;
     }
-  const int end = static_cast<int>(content.size());
-  if (Event->matches(QKeySequence::MoveToStartOfLine) || Event->matches(QKeySequence::MoveToStartOfBlock) ||
-      Event->matches(QKeySequence::MoveToStartOfDocument))
-    MoveCursor(0, false);
-  else if (Event->matches(QKeySequence::MoveToEndOfLine) || Event->matches(QKeySequence::MoveToEndOfBlock) ||
-           Event->matches(QKeySequence::MoveToEndOfDocument))
-    MoveCursor(end, false);
-  else if (Event->matches(QKeySequence::SelectStartOfLine) || Event->matches(QKeySequence::SelectStartOfBlock) ||
-           Event->matches(QKeySequence::SelectStartOfDocument))
-    MoveCursor(0, true);
-  else if (Event->matches(QKeySequence::SelectEndOfLine) || Event->matches(QKeySequence::SelectEndOfBlock) ||
-           Event->matches(QKeySequence::SelectEndOfDocument))
-    MoveCursor(end, true);
-  else if (Event->matches(QKeySequence::SelectAll)) {
-    selectAll();
-    OfferSelection();
-  } else if (Event->matches(QKeySequence::Copy))
-    copy();
-  else if (Event->matches(QKeySequence::Cut))
-    cut();
-  else if (Event->matches(QKeySequence::Paste))
-    paste();
-  else if (Event->matches(QKeySequence::Undo))
-    undo();
-  else if (Event->matches(QKeySequence::Redo))
-    redo();
-  else if (Event->matches(QKeySequence::Delete))
-    DeleteTo(GraphemeAfter(cursor));
-  else if (Event->matches(QKeySequence::DeleteEndOfWord))
-    DeleteTo(WordAfter(cursor));
-  else if (Event->matches(QKeySequence::DeleteStartOfWord))
-    DeleteTo(WordBefore(cursor));
-  else
-    return false;
-  return true;
+  return false;
 }
 
 void TEdit::keyPressEvent(QKeyEvent* Event)
 {
   RestartBlink();
-  if (HandleStandardKey(Event))
+  if (MoveByKey(Event) || ActByKey(Event))
     return;
   const Qt::KeyboardModifiers mods = Event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
   if (Event->key() == Qt::Key_Backspace && mods == Qt::NoModifier) {

@@ -89,7 +89,10 @@ private:
   int WordAfter(int Position) const;
   void OfferSelection() const;
   void RestartBlink();
-  bool HandleStandardKey(QKeyEvent* Event);
+  int Start(int) const;
+  int End(int) const;
+  bool MoveByKey(QKeyEvent* Event);
+  bool ActByKey(QKeyEvent* Event);
 
   QString content;
   int cursor = 0;

@@ -121,6 +121,19 @@ void TForm::resizeEvent(QResizeEvent* Event)
     }
     return;
   }
+  MoveAnchored();
+  // Qt also delivers the size a window was created with when it is first shown;
+  // only a real change reaches the handler.
+  if (onResize && size() != handledSize) {
+    if (inResize)
+      resizeWaiting = true;
+    else
+      RunResizeHandler();
+  }
+}
+
+void TForm::MoveAnchored()
+{
   const int dw = width() - designedSize.width();
   const int dh = height() - designedSize.height();
   for (const Anchored& a : anchored) {
@@ -134,14 +147,6 @@ void TForm::resizeEvent(QResizeEvent* Event)
     else if (a.bottom)
       g.moveTop(g.top() + dh);
     a.control->setGeometry(g);
-  }
-  // Qt also delivers the size a window was created with when it is first shown;
-  // only a real change reaches the handler.
-  if (onResize && size() != handledSize) {
-    if (inResize)
-      resizeWaiting = true;
-    else
-      RunResizeHandler();
   }
 }
 

@@ -67,6 +67,7 @@ protected:
 private:
   friend class TWindowCanvas;
 
+  void MoveAnchored();
   void RunResizeHandler();
   // The window is never larger than all the screens together, as the platform's own
   // windows cannot be dragged past them: so neither is any buffer made for it.
