@@ -155,7 +155,8 @@ void SetWithTenMegabytes(benchmark::State& state)
 
 void TextToNumber(benchmark::State& state)
 {
-  const std::u16string digits = u"1." + std::u16string(static_cast<std::size_t>(state.range(0)), u'7') + u"E-3";
+  const std::u16string digits =
+      u"1." + std::u16string(static_cast<std::size_t>(state.range(0)), u'7') + u"E-3";
   for (auto _ : state)
     benchmark::DoNotOptimize(StrToFloat(digits, u'.'));
   state.SetComplexityN(state.range(0));
@@ -228,8 +229,9 @@ FieldRun FocusedField(int Megabytes)
   QObject::connect(&driver, &QTimer::timeout, [&] {
     if (++step % 5 == 0) {
       const bool type = step % 10 == 0;
-      QCoreApplication::postEvent(form.Edit1, new QKeyEvent(QEvent::KeyPress, type ? Qt::Key_5 : Qt::Key_Backspace,
-                                                            Qt::NoModifier, type ? QStringLiteral("5") : QString()));
+      QCoreApplication::postEvent(form.Edit1,
+                                  new QKeyEvent(QEvent::KeyPress, type ? Qt::Key_5 : Qt::Key_Backspace,
+                                                Qt::NoModifier, type ? QStringLiteral("5") : QString()));
     }
     probe.Post();
   });
@@ -265,7 +267,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", OFFSCREEN_PLATFORM);
   const auto app = CreateApplication(argc, argv);
   for (const Size& s : Sizes) {
-    benchmark::RegisterBenchmark((std::string("Tick/") + s.name).c_str(), Tick, s)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("Tick/") + s.name).c_str(), Tick, s)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("LiteralTick/") + s.name).c_str(), LiteralTick, s)
         ->Unit(benchmark::kMicrosecond);
   }
@@ -280,21 +283,24 @@ int main(int argc, char** argv)
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  if (const std::string filter = benchmark::GetBenchmarkFilter(); filter.empty() || filter == "." || filter == "all") {
+  if (const std::string filter = benchmark::GetBenchmarkFilter();
+      filter.empty() || filter == "." || filter == "all") {
     std::printf("\nA focused field with a long text, the window ticking on its own for 3 s:\n");
     for (int megabytes : {1, 10}) {
       const FieldRun r = FocusedField(megabytes);
-      const bool met = r.ticksPerSecond >= 95 && r.longestDelayMs <= 50 && r.residentGrowthMb <= 3 * 2 * megabytes;
-      std::printf("  %2d MB   %5.1f ticks/s (at least 95), longest event wait %5.1f ms (at most 50), memory +%ld MB "
-                  "to %ld MB resident (the text is %d MB in UTF-16; at most three times that): %s\n",
-                  megabytes, r.ticksPerSecond, r.longestDelayMs, r.residentGrowthMb, r.residentMb, 2 * megabytes,
-                  met ? "met" : "MISSED");
+      const bool met =
+          r.ticksPerSecond >= 95 && r.longestDelayMs <= 50 && r.residentGrowthMb <= 3 * 2 * megabytes;
+      std::printf(
+          "  %2d MB   %5.1f ticks/s (at least 95), longest event wait %5.1f ms (at most 50), memory +%ld MB "
+          "to %ld MB resident (the text is %d MB in UTF-16; at most three times that): %s\n",
+          megabytes, r.ticksPerSecond, r.longestDelayMs, r.residentGrowthMb, r.residentMb, 2 * megabytes,
+          met ? "met" : "MISSED");
     }
   }
 
   auto& t = reporter.perTick;
   if (!t.count("Tick/683x446") || !t.count("Tick/3840x2160") || !t.count("LiteralTick/3840x2160"))
-    return 0;  // a filtered run: no ratios to give
+    return 0; // a filtered run: no ratios to give
   const double growth = t["Tick/3840x2160"] / t["Tick/683x446"];
   const double saving = t["LiteralTick/3840x2160"] / t["Tick/3840x2160"];
   std::printf("\nOne tick at 3840x2160 / one tick at 683x446: %.2f (target at most 1.5): %s\n", growth,

@@ -18,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Load {
   double ticksPerSecond;
-  double programCpu;  // share of one core
+  double programCpu; // share of one core
   double serverCpu;
 };
 
@@ -81,7 +81,8 @@ int main()
   const auto started = Clock::now();
   const pid_t program = x.StartProgram({"LC_ALL=", "LC_NUMERIC=de_DE.UTF-8"});
   Window window = 0;
-  if (!Eventually([&] { return (window = x.Find("Cubewhirl")) != 0 && x.Pixel(window, 341, 223) == Green; })) {
+  if (!Eventually(
+          [&] { return (window = x.Find("Cubewhirl")) != 0 && x.Pixel(window, 341, 223) == Green; })) {
     std::fprintf(stderr, "xbench: the program showed no frame\n");
     return 1;
   }
@@ -103,7 +104,8 @@ int main()
   Print("683x446", small);
   Print("3840x2160", large);
   const double ratio = (large.programCpu + large.serverCpu) / (small.programCpu + small.serverCpu);
-  std::printf("CPU maximised / CPU at 683x446: %.2f (target at most 2): %s\n", ratio, ratio <= 2 ? "met" : "MISSED");
+  std::printf("CPU maximised / CPU at 683x446: %.2f (target at most 2): %s\n", ratio,
+              ratio <= 2 ? "met" : "MISSED");
   const bool rate = small.ticksPerSecond >= 98 && large.ticksPerSecond >= 98;
   std::printf("Frames a second at both sizes at least 98: %s\n", rate ? "met" : "MISSED");
   x.AskToClose(window);

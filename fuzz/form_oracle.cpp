@@ -74,13 +74,25 @@ Verdict Judge(const std::u16string& Text, char16_t Separator)
     s = Next[s][ClassOf(c, Separator)];
     const char a = static_cast<char>(c);
     switch (s) {
-    case Signed: sign = a; break;
-    case Whole: whole += a; break;
-    case Fraction: fraction += a; break;
-    case ExpSigned: expSign = a; break;
-    case ExpDigits: expDigits += a; break;
-    case Reject: return {Verdict::Invalid};
-    default: break;
+    case Signed:
+      sign = a;
+      break;
+    case Whole:
+      whole += a;
+      break;
+    case Fraction:
+      fraction += a;
+      break;
+    case ExpSigned:
+      expSign = a;
+      break;
+    case ExpDigits:
+      expDigits += a;
+      break;
+    case Reject:
+      return {Verdict::Invalid};
+    default:
+      break;
     }
   }
   if (!Accepting[s])

@@ -9,7 +9,7 @@
 
 struct Verdict {
   enum Kind { Value, Invalid, Overflow } kind;
-  std::uint32_t bits = 0;  // the float's bits, for a Value
+  std::uint32_t bits = 0; // the float's bits, for a Value
 };
 
 Verdict Judge(const std::u16string& Text, char16_t Separator);

@@ -31,7 +31,7 @@ Verdict Program(const std::u16string& text, char16_t separator)
     StoreSingle(speed, value);
   } catch (const EOverflow&) {
     if (speed != 12345.0f)
-      std::abort();  // an overflowing store must leave the variable as it was
+      std::abort(); // an overflowing store must leave the variable as it was
     return {Verdict::Overflow};
   }
   return {Verdict::Value, std::bit_cast<std::uint32_t>(speed)};

@@ -21,8 +21,7 @@ inline void ResetAnimation()
 // Counts the ticks of a timer from its construction on.
 class TickLog {
 public:
-  explicit TickLog(QTimer* Timer)
-      : connection(QObject::connect(Timer, &QTimer::timeout, [this] { ++count; }))
+  explicit TickLog(QTimer* Timer) : connection(QObject::connect(Timer, &QTimer::timeout, [this] { ++count; }))
   {
   }
   ~TickLog() { QObject::disconnect(connection); }

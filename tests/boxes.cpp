@@ -47,9 +47,8 @@ void BoxAnswerer::Poll()
   if (!box || ticksSeen < ticksWanted)
     return;
   const auto* label = box->findChild<QLabel*>(QStringLiteral("Message"));
-  seen.push_back({box->windowTitle(), label ? label->text() : QString(),
-                  box->property("boxIcon").toString(), box->frameGeometry(), ticksSeen,
-                  QAccessible::queryAccessibleInterface(box)->role()});
+  seen.push_back({box->windowTitle(), label ? label->text() : QString(), box->property("boxIcon").toString(),
+                  box->frameGeometry(), ticksSeen, QAccessible::queryAccessibleInterface(box)->role()});
   ticksSeen = 0;
   switch (how) {
   case Answer::ClickOk:

@@ -14,8 +14,8 @@ struct SeenBox {
   QString text;
   QString icon;
   QRect geometry;
-  std::size_t ticksWhileOpen;  // of the timer given to AnswerAfterTicks
-  int role;                    // what screen readers are told it is (QAccessible::Role)
+  std::size_t ticksWhileOpen; // of the timer given to AnswerAfterTicks
+  int role;                   // what screen readers are told it is (QAccessible::Role)
 };
 
 class BoxAnswerer {

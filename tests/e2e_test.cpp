@@ -30,7 +30,8 @@ protected:
     ASSERT_TRUE(x.Ok()) << "Xvfb could not be started";
     program = x.StartProgram(env, args, before);
     ASSERT_GT(program, 0);
-    ASSERT_TRUE(Eventually([&] { return (window = x.Find("Cubewhirl")) != 0; })) << "the window did not appear";
+    ASSERT_TRUE(Eventually([&] { return (window = x.Find("Cubewhirl")) != 0; }))
+        << "the window did not appear";
     ASSERT_TRUE(Eventually([&] { return Pixel(341, 223) == Green; })) << "no first frame";
   }
 
@@ -138,7 +139,7 @@ TEST_F(SmallMemory, AWindowTooLargeForItsImageIsReportedOnceAndRecovers)
 {
   x.Resize(window, 3840, 2160);
   ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") != 0; }, 60s)) << "the failure was not reported";
-  std::this_thread::sleep_for(500ms);  // fifty ticks at the failed size
+  std::this_thread::sleep_for(500ms); // fifty ticks at the failed size
   EXPECT_EQ(x.Count("cubewhirl"), 1) << "the failure was reported more than once";
 
   // Back to a size an image can have: tried as the report closes, the frame returns.
@@ -213,7 +214,7 @@ TEST_F(RealProgram, TakesNothingFromTheCommandLine)
   // Qt's own options would change the platform, the window's size and its title.
   Start({}, {"-platform", "offscreen", "-qwindowgeometry", "200x100", "-qwindowtitle", "Other", "-reverse"});
   EXPECT_EQ(x.Attributes(window).width, 683);
-  EXPECT_NE(Pixel(FieldSpot(0).x, FieldSpot(0).y), Black);  // the fields still at the right, left to right
+  EXPECT_NE(Pixel(FieldSpot(0).x, FieldSpot(0).y), Black); // the fields still at the right, left to right
   x.AskToClose(window);
   EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }
@@ -264,8 +265,9 @@ TEST_F(RealProgram, AResizeKeepsTheLastFrameAndShowsTheNewStripInTheBackgroundCo
     const int height = oldHeight + 10;
     if (steps % 40 == 0) {
       x.Resize(window, 683, oldHeight);
-      ASSERT_TRUE(Eventually([&] { return Pixel(341, greenTop(oldHeight)) == Green &&
-                                          Pixel(341, greenTop(oldHeight) - 2) == Black; }));
+      ASSERT_TRUE(Eventually([&] {
+        return Pixel(341, greenTop(oldHeight)) == Green && Pixel(341, greenTop(oldHeight) - 2) == Black;
+      }));
     }
     x.Resize(window, 683, height);
     // Until the program has painted, the strip shows what lay under the window.
@@ -402,7 +404,10 @@ struct OptionCase {
   const char* says;
 };
 
-void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OptionCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const OptionCase Options[] = {
     {"Help", "--help", "Usage: cubewhirl [--help | --version]\n"},
@@ -430,7 +435,10 @@ struct SignalCase {
   bool withABox;
 };
 
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const SignalCase Signals[] = {
     {"Term", SIGTERM, false}, {"TermWithABoxOpen", SIGTERM, true}, {"Int", SIGINT, false},
@@ -443,7 +451,7 @@ TEST_P(Signal, EndsTheProgramAsACloseDoesWithExitCodeZero)
 {
   Start({"LC_ALL=C"});
   if (GetParam().withABox) {
-    ASSERT_TRUE(x.ClickSet(window));  // "0,01" is no number here
+    ASSERT_TRUE(x.ClickSet(window)); // "0,01" is no number here
     ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") != 0; })) << "no message box";
   }
   ASSERT_EQ(kill(program, GetParam().signal), 0);

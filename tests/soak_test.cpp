@@ -76,7 +76,7 @@ TEST(Soak, RunsOnKeepsItsMemoryAndShowsOnlyTheNumberMessage)
 
     if (round - lastResize > 1s) {
       if (sets % 25 == 0) {
-        resize({1, 1});  // nearly nothing, then back
+        resize({1, 1}); // nearly nothing, then back
         std::this_thread::sleep_for(30ms);
       }
       resize(sizes[static_cast<std::size_t>(sets / 5) % std::size(sizes)]);

@@ -30,7 +30,10 @@ struct AngleCase {
   std::vector<int> visible;
 };
 
-void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AngleCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const AngleCase AngleCases[] = {
     {"AtRest", 0, 0, 0, {100, 100, 100}, {0}},
@@ -61,8 +64,7 @@ TEST_P(Rotation, MovesCornerZeroAndShowsTheFacingFaces)
   EXPECT_EQ(VisibleFaces(), c.visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Rotation, testing::ValuesIn(AngleCases),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, Rotation, testing::ValuesIn(AngleCases), RowName);
 
 TEST(Rotation, AtRestIsExactlyTheScaledModel)
 {
@@ -95,7 +97,10 @@ struct CollapseCase {
   float x, y, z;
 };
 
-void PrintTo(const CollapseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CollapseCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const CollapseCase CollapseCases[] = {
     {"ZAtTwoTo63", 0.4f, -1.2f, TwoTo63},
@@ -117,8 +122,7 @@ TEST_P(Collapse, PutsEveryCornerAtTheCentreAndDrawsNoFace)
   EXPECT_TRUE(VisibleFaces().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Collapse, testing::ValuesIn(CollapseCases),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, Collapse, testing::ValuesIn(CollapseCases), RowName);
 
 TEST(Collapse, XAtTwoTo63LinesTheCornersUpAndDrawsNoFace)
 {
@@ -153,7 +157,10 @@ struct PointCase {
   std::int32_t expected;
 };
 
-void PrintTo(const PointCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PointCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const PointCase PointCases[] = {
     {"HalfDownToEven", 100, 200.5f, 300},
@@ -174,7 +181,6 @@ TEST_P(ScreenPoints, RoundTheLongDoubleSumHalfToEven)
   EXPECT_EQ(ScreenPoint({c.corner, c.corner, 0}, c.centre, c.centre).Y, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScreenPoints, testing::ValuesIn(PointCases),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, ScreenPoints, testing::ValuesIn(PointCases), RowName);
 
 } // namespace

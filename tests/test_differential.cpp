@@ -25,10 +25,10 @@ TEST(Differential, OptimisedFramesAndCopiesEqualLiteralOnes)
   ResetAnimation();
   TForm1 form;
   form.show();
-  form.Timer1->stop();  // every tick here is called by the test
+  form.Timer1->stop(); // every tick here is called by the test
 
   QImage literal;
-  QImage screen;  // what the window has been sent, one copied rectangle at a time
+  QImage screen; // what the window has been sent, one copied rectangle at a time
 
   std::mt19937 random(20261222);
   auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
@@ -52,7 +52,7 @@ TEST(Differential, OptimisedFramesAndCopiesEqualLiteralOnes)
       SpeedZ = uniform(-0.4f, 0.4f);
     }
     if (chance(0.01))
-      AngleZ = 9.3e18f;  // a collapse: nothing is drawn
+      AngleZ = 9.3e18f; // a collapse: nothing is drawn
     if (chance(0.01))
       AngleZ = uniform(-3, 3);
 

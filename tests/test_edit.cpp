@@ -32,14 +32,17 @@ constexpr int SelectAll = -1;
 struct EditCase {
   const char* name;
   const char* text;
-  int cursor;  // or SelectAll
+  int cursor; // or SelectAll
   std::vector<Stroke> strokes;
   const char* result;
   int cursorAfter;
   const char* selectedAfter;
 };
 
-void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EditCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const Qt::KeyboardModifiers Shift = Qt::ShiftModifier, Ctrl = Qt::ControlModifier;
 
@@ -51,7 +54,13 @@ const EditCase EditCases[] = {
     {"DeleteTakesTheCharacterAfter", "0,01", 0, {{Qt::Key_Delete}}, ",01", 0, ""},
     {"DeleteTakesTheSelection", "0,01", SelectAll, {{Qt::Key_Delete}}, "", 0, ""},
     {"HomeThenShiftEndSelectsAll", "0,01", 2, {{Qt::Key_Home}, {Qt::Key_End, Shift}}, "0,01", 4, "0,01"},
-    {"ShiftLeftExtendsTheSelection", "0,01", 4, {{Qt::Key_Left, Shift}, {Qt::Key_Left, Shift}}, "0,01", 2, "01"},
+    {"ShiftLeftExtendsTheSelection",
+     "0,01",
+     4,
+     {{Qt::Key_Left, Shift}, {Qt::Key_Left, Shift}},
+     "0,01",
+     2,
+     "01"},
     {"LeftCollapsesASelectionToItsStart", "0,01", SelectAll, {{Qt::Key_Left}}, "0,01", 0, ""},
     {"RightCollapsesASelectionToItsEnd", "0,01", SelectAll, {{Qt::Key_Right}}, "0,01", 4, ""},
     {"CtrlASelectsAll", "0,01", 1, {{Qt::Key_A, Ctrl}}, "0,01", 4, "0,01"},
@@ -59,14 +68,48 @@ const EditCase EditCases[] = {
     {"BackspaceTakesAWholeSurrogatePair", "a\U0001F600b", 3, {{Qt::Key_Backspace}}, "ab", 1, ""},
     {"LeftStepsOverACombinedLetter", "e\xCC\x81x", 2, {{Qt::Key_Left}}, "e\xCC\x81x", 0, ""},
     {"BackspaceTakesOnlyTheCombiningMark", "e\xCC\x81x", 2, {{Qt::Key_Backspace}}, "ex", 1, ""},
-    {"UndoTakesBackTheTypingOfAWord", "0,01", SelectAll, {Type("5"), Type("12"), {Qt::Key_Z, Ctrl}}, "5", 1, ""},
-    {"UndoTakesBackAReplacedSelection", "0,01", SelectAll, {Type("5"), {Qt::Key_Z, Ctrl}, {Qt::Key_Z, Ctrl}},
-     "0,01", 4, "0,01"},
-    {"RedoPutsItBack", "0,01", SelectAll, {Type("5"), {Qt::Key_Z, Ctrl}, {Qt::Key_Z, Ctrl | Shift}}, "5", 1, ""},
-    {"CopyThenPaste", "0,01", SelectAll, {{Qt::Key_C, Ctrl}, {Qt::Key_End}, {Qt::Key_V, Ctrl}}, "0,010,01", 8, ""},
-    {"CutThenPaste", "0,01", 2, {{Qt::Key_End, Shift}, {Qt::Key_X, Ctrl}, {Qt::Key_Home}, {Qt::Key_V, Ctrl}},
-     "010,", 2, ""},
-    {"EnterChangesNothing", "0,01", 2, {{Qt::Key_Return}, {Qt::Key_Enter, Qt::KeypadModifier}}, "0,01", 2, ""},
+    {"UndoTakesBackTheTypingOfAWord",
+     "0,01",
+     SelectAll,
+     {Type("5"), Type("12"), {Qt::Key_Z, Ctrl}},
+     "5",
+     1,
+     ""},
+    {"UndoTakesBackAReplacedSelection",
+     "0,01",
+     SelectAll,
+     {Type("5"), {Qt::Key_Z, Ctrl}, {Qt::Key_Z, Ctrl}},
+     "0,01",
+     4,
+     "0,01"},
+    {"RedoPutsItBack",
+     "0,01",
+     SelectAll,
+     {Type("5"), {Qt::Key_Z, Ctrl}, {Qt::Key_Z, Ctrl | Shift}},
+     "5",
+     1,
+     ""},
+    {"CopyThenPaste",
+     "0,01",
+     SelectAll,
+     {{Qt::Key_C, Ctrl}, {Qt::Key_End}, {Qt::Key_V, Ctrl}},
+     "0,010,01",
+     8,
+     ""},
+    {"CutThenPaste",
+     "0,01",
+     2,
+     {{Qt::Key_End, Shift}, {Qt::Key_X, Ctrl}, {Qt::Key_Home}, {Qt::Key_V, Ctrl}},
+     "010,",
+     2,
+     ""},
+    {"EnterChangesNothing",
+     "0,01",
+     2,
+     {{Qt::Key_Return}, {Qt::Key_Enter, Qt::KeypadModifier}},
+     "0,01",
+     2,
+     ""},
     {"ATabIsNoText", "0,01", 4, {Type("\t")}, "0,01", 4, ""},
 };
 

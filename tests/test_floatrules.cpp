@@ -16,7 +16,10 @@ struct RoundCase {
   std::int32_t expected;
 };
 
-void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoundCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const RoundCase RoundCases[] = {
     {"HalfToEvenDown", 300.5L, 300},
@@ -36,8 +39,7 @@ TEST_P(Rounding, GoesToNearestWithTiesToEven)
   EXPECT_EQ(Round(GetParam().value), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Rounding, testing::ValuesIn(RoundCases),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, Rounding, testing::ValuesIn(RoundCases), RowName);
 
 TEST(Rounding, OutsideTheIntegerRangeRaises)
 {
@@ -76,7 +78,7 @@ TEST(StoreSingle, TooSmallBecomesSubnormalOrZeroSilently)
   float f = 1;
   StoreSingle(f, 0x1p-149L);
   EXPECT_EQ(f, std::numeric_limits<float>::denorm_min());
-  StoreSingle(f, 0x1p-150L);  // a tie with 0, which is even
+  StoreSingle(f, 0x1p-150L); // a tie with 0, which is even
   EXPECT_EQ(f, 0.0f);
   StoreSingle(f, -1e-4000L);
   EXPECT_EQ(f, 0.0f);

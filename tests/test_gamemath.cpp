@@ -27,26 +27,83 @@ struct VecCase {
   TVector3 expected;
 };
 
-void PrintTo(const VecCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VecCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 // clang-format off: one row a line, each with its own small function.
 const VecCase VecCases[] = {
-    {"SubOfItselfIsZero", [] { return VecSub({1.5f, -2, 3}, {1.5f, -2, 3}); }, {0, 0, 0}},
-    {"SubComponentwise", [] { return VecSub({1, 2, 3}, {4, 6, 8}); }, {-3, -4, -5}},
-    {"CrossXY", [] { return VecCross({1, 0, 0}, {0, 1, 0}); }, {0, 0, 1}},
-    {"CrossYZ", [] { return VecCross({0, 1, 0}, {0, 0, 1}); }, {1, 0, 0}},
-    {"CrossZX", [] { return VecCross({0, 0, 1}, {1, 0, 0}); }, {0, 1, 0}},
-    {"CrossSwappedNegates", [] { return VecCross({0, 1, 0}, {1, 0, 0}); }, {0, 0, -1}},
-    {"CrossGeneral", [] { return VecCross({2, 3, 4}, {5, 6, 7}); }, {-3, 6, -3}},
-    {"NormalizeNegativeZ", [] { return VecNormalize({0, 0, -5}); }, {0, 0, -1}},
-    {"NormalizeThreeFour", [] { return VecNormalize({3, 4, 0}); }, {0.6f, 0.8f, 0}},
-    {"NormalizeZeroIsZero", [] { return VecNormalize({0, 0, 0}); }, {0, 0, 0}},
+    {"SubOfItselfIsZero",
+     [] {
+       return VecSub({1.5f, -2, 3}, {1.5f, -2, 3});
+     },
+     {0, 0, 0}},
+    {"SubComponentwise",
+     [] {
+       return VecSub({1, 2, 3}, {4, 6, 8});
+     },
+     {-3, -4, -5}},
+    {"CrossXY",
+     [] {
+       return VecCross({1, 0, 0}, {0, 1, 0});
+     },
+     {0, 0, 1}},
+    {"CrossYZ",
+     [] {
+       return VecCross({0, 1, 0}, {0, 0, 1});
+     },
+     {1, 0, 0}},
+    {"CrossZX",
+     [] {
+       return VecCross({0, 0, 1}, {1, 0, 0});
+     },
+     {0, 1, 0}},
+    {"CrossSwappedNegates",
+     [] {
+       return VecCross({0, 1, 0}, {1, 0, 0});
+     },
+     {0, 0, -1}},
+    {"CrossGeneral",
+     [] {
+       return VecCross({2, 3, 4}, {5, 6, 7});
+     },
+     {-3, 6, -3}},
+    {"NormalizeNegativeZ",
+     [] {
+       return VecNormalize({0, 0, -5});
+     },
+     {0, 0, -1}},
+    {"NormalizeThreeFour",
+     [] {
+       return VecNormalize({3, 4, 0});
+     },
+     {0.6f, 0.8f, 0}},
+    {"NormalizeZeroIsZero",
+     [] {
+       return VecNormalize({0, 0, 0});
+     },
+     {0, 0, 0}},
     {"FaceNormalTowardsViewer",
-     [] { return FaceNormal({100, 100, 100}, {100, -100, 100}, {-100, -100, 100}); }, {0, 0, 1}},
+     [] {
+       return FaceNormal({100, 100, 100}, {100, -100, 100}, {-100, -100, 100});
+     },
+     {0, 0, 1}},
     {"FaceNormalSwappedAway",
-     [] { return FaceNormal({100, 100, 100}, {-100, -100, 100}, {100, -100, 100}); }, {0, 0, -1}},
-    {"FaceNormalCollinearIsZero", [] { return FaceNormal({0, 0, 0}, {1, 1, 1}, {2, 2, 2}); }, {0, 0, 0}},
-    {"FaceNormalCoincidentIsZero", [] { return FaceNormal({7, 7, 7}, {7, 7, 7}, {7, 7, 7}); }, {0, 0, 0}},
+     [] {
+       return FaceNormal({100, 100, 100}, {-100, -100, 100}, {100, -100, 100});
+     },
+     {0, 0, -1}},
+    {"FaceNormalCollinearIsZero",
+     [] {
+       return FaceNormal({0, 0, 0}, {1, 1, 1}, {2, 2, 2});
+     },
+     {0, 0, 0}},
+    {"FaceNormalCoincidentIsZero",
+     [] {
+       return FaceNormal({7, 7, 7}, {7, 7, 7}, {7, 7, 7});
+     },
+     {0, 0, 0}},
 };
 // clang-format on
 
@@ -58,8 +115,7 @@ TEST_P(VectorOps, GivesExactResult)
   EXPECT_TRUE(Same(got, GetParam().expected)) << Show(got) << " expected " << Show(GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, VectorOps, testing::ValuesIn(VecCases),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, VectorOps, testing::ValuesIn(VecCases), RowName);
 
 TEST(VecLength, IsTheRoundedEuclideanLength)
 {

@@ -52,7 +52,10 @@ struct PixelCase {
   QRgb expected;
 };
 
-void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PixelCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 // The cube at rest: face 0 alone, a 200 x 200 square around the centre.
 const PixelCase RestCases[] = {
@@ -95,8 +98,7 @@ TEST_P(RestFrame, HasThePixel)
   EXPECT_EQ(At(c.x, c.y), c.expected) << std::hex << At(c.x, c.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RestFrame, testing::ValuesIn(RestCases),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, RestFrame, testing::ValuesIn(RestCases), RowName);
 
 TEST_F(Frame, FaceColoursArriveExactly)
 {
@@ -201,8 +203,8 @@ TEST(Bitmap, TooLargeRaisesAndDrawsNothing)
     b.SetHeight(tall);
     ADD_FAILURE() << "no error for 30000 x " << tall;
   } catch (const EOutOfResources& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "The image of 30000 x " + std::to_string(tall) + " pixels is too large for this machine's memory");
+    EXPECT_EQ(std::string(e.what()), "The image of 30000 x " + std::to_string(tall) +
+                                         " pixels is too large for this machine's memory");
   }
   EXPECT_TRUE(b.Image().isNull());
   EXPECT_NO_THROW(b.Canvas().FillRect(b.Canvas().ClipRect()));

@@ -37,7 +37,10 @@ struct SetCase {
   bool message;
 };
 
-void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SetCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 constexpr Speeds Before{7, 8, 9};
 
@@ -101,8 +104,7 @@ TEST_P(SetButton, StoresTheSpeedsReadBeforeAnyFailure)
   EXPECT_EQ(AngleX, AfterTicks(1.25f, c.expected.x, ticks.Count()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SetButton, testing::ValuesIn(SetCases),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, SetButton, testing::ValuesIn(SetCases), RowName);
 
 TEST(SetButtonText, MegabytesOfTextAreAnsweredWithTheMessage)
 {
@@ -120,7 +122,10 @@ struct AnswerCase {
   BoxAnswerer::Answer answer;
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const AnswerCase Answers[] = {
     {"OkButton", BoxAnswerer::Answer::ClickOk},
@@ -136,11 +141,10 @@ TEST_P(MessageBox, ClosesAndReturns)
   BoxAnswerer boxes(GetParam().answer);
   ShowMessage("Enter a valid number.");
   ASSERT_EQ(boxes.seen.size(), 1u);
-  EXPECT_EQ(boxes.seen[0].role, QAccessible::AlertMessage);  // announced by screen readers
+  EXPECT_EQ(boxes.seen[0].role, QAccessible::AlertMessage); // announced by screen readers
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MessageBox, testing::ValuesIn(Answers),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, MessageBox, testing::ValuesIn(Answers), RowName);
 
 TEST(MessageBoxLayout, IsCentredAndWrapsAtHalfTheScreen)
 {
@@ -159,7 +163,7 @@ TEST(MessageBoxLayout, IsCentredAndWrapsAtHalfTheScreen)
   }
   const QRect wide = boxes.seen[0].geometry;
   EXPECT_GT(wide.height(), boxes.seen[1].geometry.height());
-  EXPECT_LT(wide.width(), screen.width() / 2 + 100);  // the text itself at most half
+  EXPECT_LT(wide.width(), screen.width() / 2 + 100); // the text itself at most half
 }
 
 TEST(Locale, TheSeparatorIsReadAgainWhenTheLocaleChanges)

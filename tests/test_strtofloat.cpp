@@ -20,8 +20,14 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome Bits(std::uint32_t b) { return {Outcome::Value, b}; }
-Outcome F(float f) { return Bits(std::bit_cast<std::uint32_t>(f)); }
+Outcome Bits(std::uint32_t b)
+{
+  return {Outcome::Value, b};
+}
+Outcome F(float f)
+{
+  return Bits(std::bit_cast<std::uint32_t>(f));
+}
 const Outcome Invalid{Outcome::Invalid};
 const Outcome Overflow{Outcome::Overflow};
 
@@ -164,7 +170,10 @@ struct SeparatorCase {
   char16_t separator;
 };
 
-void PrintTo(const SeparatorCase& c, std::ostream* os) { *os << c.text.name; }
+void PrintTo(const SeparatorCase& c, std::ostream* os)
+{
+  *os << c.text.name;
+}
 
 class TextToSpeed : public testing::TestWithParam<SeparatorCase> {};
 
@@ -206,10 +215,10 @@ TEST(TextToSpeed, ThousandsOfDigitsAllCount)
   // than half a long double unit, so the tie goes to the even 1.
   EXPECT_EQ(Read(Padded(u"1.000000059604644775390625", 3000, u'0', u"1"), u'.'), F(1));
   // The exact long double tie 1 + 2^-24 + 2^-64, then a million zeros and a 1.
-  EXPECT_EQ(Read(Padded(u"1.0000000596046447754448351086242752217003726400434970855712890625", 1000000,
-                        u'0', u"1"),
-                 u'.'),
-            Bits(0x3f800001));
+  EXPECT_EQ(
+      Read(Padded(u"1.0000000596046447754448351086242752217003726400434970855712890625", 1000000, u'0', u"1"),
+           u'.'),
+      Bits(0x3f800001));
   // The same digits a long double unit above the tie.
   EXPECT_EQ(Read(Padded(u"1.0000000596046447755", 3000, u'0', u"1"), u'.'), Bits(0x3f800001));
   // 10000 zeros after the separator, then the digits, brought back by the exponent.

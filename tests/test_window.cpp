@@ -42,7 +42,10 @@ struct ControlCase {
   QString text;
 };
 
-void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const ControlCase Controls[] = {
     {"Edit1", {619, 8, 49, 21}, "0,01"},
@@ -75,8 +78,7 @@ TEST_P(Layout, PlacesTheControl)
   EXPECT_EQ(w->font().pixelSize(), 11);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Layout, testing::ValuesIn(Controls),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, Layout, testing::ValuesIn(Controls), RowName);
 
 TEST_F(Window, OpensWithTheLayoutsCaptionSizeAndTabOrder)
 {
@@ -220,11 +222,14 @@ struct ResizeCase {
   int width, height;
 };
 
-void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ResizeCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const ResizeCase Resizes[] = {
-    {"Larger", 900, 600}, {"Odd", 901, 601}, {"Smaller", 300, 200}, {"TallerThanWide", 400, 900},
-    {"Tiny", 1, 1},
+    {"Larger", 900, 600},         {"Odd", 901, 601}, {"Smaller", 300, 200},
+    {"TallerThanWide", 400, 900}, {"Tiny", 1, 1},
 };
 
 class Resize : public Window, public testing::WithParamInterface<ResizeCase> {};
@@ -244,8 +249,7 @@ TEST_P(Resize, KeepsControlsAtTheTopRightAndTheCubeCentred)
   EXPECT_EQ(CenterY, static_cast<float>(c.height / 2.0L));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Resize, testing::ValuesIn(Resizes),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, Resize, testing::ValuesIn(Resizes), RowName);
 
 TEST_F(Window, ShowingAtTheCreatedSizeRunsNoResize)
 {
@@ -295,7 +299,7 @@ TEST_F(Window, HugeSpeedsRunOnWithoutAReportAndCollapseTheCube)
 {
   TForm1 form;
   form.show();
-  form.Timer1->stop();  // the test makes the ticks
+  form.Timer1->stop(); // the test makes the ticks
   form.Edit1->setText("3.4e38");
   form.Edit2->setText("-3.4e38");
   form.Edit3->setText("1e20");
@@ -368,7 +372,10 @@ struct FocusCase {
   bool selectsAll;
 };
 
-void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FocusCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const FocusCase FocusCases[] = {
     {"Tab", Qt::TabFocusReason, true},
@@ -411,7 +418,10 @@ struct KeyCase {
   bool presses;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const KeyCase KeyCases[] = {
     {"Return", Qt::Key_Return, Qt::NoModifier, true},
@@ -426,7 +436,7 @@ class SetKey : public Window, public testing::WithParamInterface<KeyCase> {};
 TEST_P(SetKey, PressesTheFocusedButton)
 {
   TForm1 form;
-  BoxAnswerer boxes;  // SET reads the fields, whatever the locale makes of them
+  BoxAnswerer boxes; // SET reads the fields, whatever the locale makes of them
   int clicks = 0;
   QObject::connect(form.Button1, &QPushButton::clicked, [&] { ++clicks; });
   QTest::keyClick(form.Button1, GetParam().key, GetParam().modifiers);
@@ -470,7 +480,10 @@ struct PeriodCase {
   QString message, shown;
 };
 
-void PrintTo(const PeriodCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PeriodCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const PeriodCase PeriodCases[] = {
     {"Letter", "abc", "abc."},
@@ -497,8 +510,7 @@ TEST_P(ErrorReport, EndsWithAPeriodWhenTheLastCharacterSortsAboveIt)
   EXPECT_EQ(boxes.seen[0].icon, "critical");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ErrorReport, testing::ValuesIn(PeriodCases),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, ErrorReport, testing::ValuesIn(PeriodCases), RowName);
 
 TEST_F(Window, AnErrorInAHandlerIsReportedAndTheProgramGoesOn)
 {
@@ -547,7 +559,10 @@ struct DeliveryCase {
   const char* report;
 };
 
-void PrintTo(const DeliveryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DeliveryCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const DeliveryCase Deliveries[] = {
     {"FailedAllocation", [] { throw std::bad_alloc(); }, "Out of memory."},
@@ -578,7 +593,10 @@ struct TitleCase {
   QString file, title;
 };
 
-void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TitleCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 const TitleCase TitleCases[] = {
     {"AsBuilt", "cubewhirl", "cubewhirl"},
@@ -595,7 +613,6 @@ TEST_P(Title, ComesFromTheExecutablesName)
   EXPECT_EQ(TitleFromFileName(GetParam().file), GetParam().title);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Title, testing::ValuesIn(TitleCases),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(Table, Title, testing::ValuesIn(TitleCases), RowName);
 
 } // namespace

@@ -52,8 +52,8 @@ public:
 
   std::vector<std::string> Env() const
   {
-    return {"XDG_RUNTIME_DIR=" + dir.string(), "WAYLAND_DISPLAY=" + socket, "DISPLAY=",
-            "QT_QPA_PLATFORM=wayland", "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS};
+    return {"XDG_RUNTIME_DIR=" + dir.string(), "WAYLAND_DISPLAY=" + socket,
+            "DISPLAY=", "QT_QPA_PLATFORM=wayland", "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS};
   }
 
   pid_t StartProgram()

@@ -255,8 +255,8 @@ void XSession::FillRoot(Rgb Colour)
 {
   const Window root = DefaultRootWindow(dpy);
   XSetWindowBackground(dpy, root,
-                       static_cast<unsigned long>(Colour.r) << 16 | static_cast<unsigned long>(Colour.g) << 8 |
-                           static_cast<unsigned long>(Colour.b));
+                       static_cast<unsigned long>(Colour.r) << 16 |
+                           static_cast<unsigned long>(Colour.g) << 8 | static_cast<unsigned long>(Colour.b));
   XClearWindow(dpy, root);
   XFlush(dpy);
 }
@@ -318,8 +318,8 @@ bool XSession::Xdotool(const std::vector<std::string>& Args)
 
 bool XSession::Click(Window W, int X, int Y)
 {
-  return Xdotool({"mousemove", "--window", std::to_string(W), std::to_string(X), std::to_string(Y),
-                  "click", "1"});
+  return Xdotool(
+      {"mousemove", "--window", std::to_string(W), std::to_string(X), std::to_string(Y), "click", "1"});
 }
 
 bool XSession::Key(const std::string& Keys)

@@ -40,10 +40,10 @@ void RotateVertices(float AngleX, float AngleY, float AngleZ)
     const L x = static_cast<float>(L{CubeVertices[i].X} * ModelScale);
     const L y = static_cast<float>(L{CubeVertices[i].Y} * ModelScale);
     const L z = static_cast<float>(L{CubeVertices[i].Z} * ModelScale);
-    ViewVertices[i].X = static_cast<float>((sX * sY * sZ + cY * cZ) * x + (cX * sZ) * y +
-                                           (sX * cY * sZ - sY * cZ) * z);
-    ViewVertices[i].Y = static_cast<float>((sX * sY * cZ - cY * sZ) * x + (cX * cZ) * y +
-                                           (sX * cY * cZ + sY * sZ) * z);
+    ViewVertices[i].X =
+        static_cast<float>((sX * sY * sZ + cY * cZ) * x + (cX * sZ) * y + (sX * cY * sZ - sY * cZ) * z);
+    ViewVertices[i].Y =
+        static_cast<float>((sX * sY * cZ - cY * sZ) * x + (cX * cZ) * y + (sX * cY * cZ + sY * sZ) * z);
     ViewVertices[i].Z = static_cast<float>((cX * sY) * x + (-sX) * y + (cX * cY) * z);
   }
 }

@@ -8,8 +8,7 @@ using L = long double;
 
 TVector3 VecSub(TVector3 A, TVector3 B)
 {
-  return {static_cast<float>(L{A.X} - L{B.X}),
-          static_cast<float>(L{A.Y} - L{B.Y}),
+  return {static_cast<float>(L{A.X} - L{B.X}), static_cast<float>(L{A.Y} - L{B.Y}),
           static_cast<float>(L{A.Z} - L{B.Z})};
 }
 
@@ -31,8 +30,7 @@ TVector3 VecNormalize(TVector3 V)
   const float len = VecLength(V);
   if (len == 0.0f)
     return {0.0f, 0.0f, 0.0f};
-  return {static_cast<float>(L{V.X} / L{len}),
-          static_cast<float>(L{V.Y} / L{len}),
+  return {static_cast<float>(L{V.X} / L{len}), static_cast<float>(L{V.Y} / L{len}),
           static_cast<float>(L{V.Z} / L{len})};
 }
 

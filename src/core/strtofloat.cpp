@@ -11,7 +11,10 @@ char16_t DecimalSeparator = u'.';
 
 namespace {
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(char16_t c)
+{
+  return c >= u'0' && c <= u'9';
+}
 
 // Far beyond any exponent that matters, and far from overflowing int64 when the
 // position of the first significant digit is added.
@@ -114,7 +117,9 @@ long double ValueOf(std::u16string_view s, const TNumberForm& f)
   // The digits on both sides of the separator as one run, the point after intCount.
   const std::size_t intCount = f.intEnd - f.intBegin;
   const std::size_t total = intCount + (f.fracEnd - f.fracBegin);
-  auto digit = [&](std::size_t k) { return k < intCount ? s[f.intBegin + k] : s[f.fracBegin + k - intCount]; };
+  auto digit = [&](std::size_t k) {
+    return k < intCount ? s[f.intBegin + k] : s[f.fracBegin + k - intCount];
+  };
 
   std::size_t first = 0;
   while (first < total && digit(first) == u'0')
@@ -126,7 +131,8 @@ long double ValueOf(std::u16string_view s, const TNumberForm& f)
     --last;
 
   // The value is 0.d[first]..d[last-1] x 10^scaled.
-  const std::int64_t scaled = f.exponent + static_cast<std::int64_t>(intCount) - static_cast<std::int64_t>(first);
+  const std::int64_t scaled =
+      f.exponent + static_cast<std::int64_t>(intCount) - static_cast<std::int64_t>(first);
   if (scaled > MaxExponent)
     Invalid();
   if (scaled < MinExponent)

@@ -14,6 +14,15 @@ constexpr TColor clPurple = 0x800080;
 constexpr TColor clLime = 0x00FF00;
 constexpr TColor clWhite = 0xFFFFFF;
 
-constexpr int ColorRed(TColor c) { return static_cast<int>(c & 0xFF); }
-constexpr int ColorGreen(TColor c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int ColorBlue(TColor c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int ColorRed(TColor c)
+{
+  return static_cast<int>(c & 0xFF);
+}
+constexpr int ColorGreen(TColor c)
+{
+  return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int ColorBlue(TColor c)
+{
+  return static_cast<int>((c >> 16) & 0xFF);
+}

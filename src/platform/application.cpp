@@ -70,7 +70,8 @@ QString StartupFailure(const QString& Fatal)
     if (m.text.contains(QLatin1String("could not connect to display")) ||
         m.text.contains(QLatin1String("Failed to create wl_display")))
       return QStringLiteral("no display could be reached");
-    if (const QRegularExpressionMatch named = pluginNamed.match(m.text); named.hasMatch() && plugin.isEmpty()) {
+    if (const QRegularExpressionMatch named = pluginNamed.match(m.text);
+        named.hasMatch() && plugin.isEmpty()) {
       plugin = named.captured(1);
       reason = m.text.trimmed();
     }

@@ -428,16 +428,26 @@ bool TEdit::MoveByKey(QKeyEvent* Event)
     int (TEdit::*to)(int) const;
   };
   static const Move moves[] = {
-      {K::MoveToNextChar, false, &TEdit::GraphemeAfter},   {K::MoveToPreviousChar, false, &TEdit::GraphemeBefore},
-      {K::SelectNextChar, true, &TEdit::GraphemeAfter},    {K::SelectPreviousChar, true, &TEdit::GraphemeBefore},
-      {K::MoveToNextWord, false, &TEdit::WordAfter},       {K::MoveToPreviousWord, false, &TEdit::WordBefore},
-      {K::SelectNextWord, true, &TEdit::WordAfter},        {K::SelectPreviousWord, true, &TEdit::WordBefore},
-      {K::MoveToStartOfLine, false, &TEdit::Start},        {K::MoveToEndOfLine, false, &TEdit::End},
-      {K::MoveToStartOfBlock, false, &TEdit::Start},       {K::MoveToEndOfBlock, false, &TEdit::End},
-      {K::MoveToStartOfDocument, false, &TEdit::Start},    {K::MoveToEndOfDocument, false, &TEdit::End},
-      {K::SelectStartOfLine, true, &TEdit::Start},         {K::SelectEndOfLine, true, &TEdit::End},
-      {K::SelectStartOfBlock, true, &TEdit::Start},        {K::SelectEndOfBlock, true, &TEdit::End},
-      {K::SelectStartOfDocument, true, &TEdit::Start},     {K::SelectEndOfDocument, true, &TEdit::End},
+      {K::MoveToNextChar, false, &TEdit::GraphemeAfter},
+      {K::MoveToPreviousChar, false, &TEdit::GraphemeBefore},
+      {K::SelectNextChar, true, &TEdit::GraphemeAfter},
+      {K::SelectPreviousChar, true, &TEdit::GraphemeBefore},
+      {K::MoveToNextWord, false, &TEdit::WordAfter},
+      {K::MoveToPreviousWord, false, &TEdit::WordBefore},
+      {K::SelectNextWord, true, &TEdit::WordAfter},
+      {K::SelectPreviousWord, true, &TEdit::WordBefore},
+      {K::MoveToStartOfLine, false, &TEdit::Start},
+      {K::MoveToEndOfLine, false, &TEdit::End},
+      {K::MoveToStartOfBlock, false, &TEdit::Start},
+      {K::MoveToEndOfBlock, false, &TEdit::End},
+      {K::MoveToStartOfDocument, false, &TEdit::Start},
+      {K::MoveToEndOfDocument, false, &TEdit::End},
+      {K::SelectStartOfLine, true, &TEdit::Start},
+      {K::SelectEndOfLine, true, &TEdit::End},
+      {K::SelectStartOfBlock, true, &TEdit::Start},
+      {K::SelectEndOfBlock, true, &TEdit::End},
+      {K::SelectStartOfDocument, true, &TEdit::Start},
+      {K::SelectEndOfDocument, true, &TEdit::End},
   };
   for (const Move& m : moves) {
     if (!Event->matches(m.key))
@@ -463,7 +473,11 @@ bool TEdit::ActByKey(QKeyEvent* Event)
     void (*run)(TEdit&);
   };
   static const Action actions[] = {
-      {K::SelectAll, [](TEdit& e) { e.selectAll(); e.OfferSelection(); }},
+      {K::SelectAll,
+       [](TEdit& e) {
+         e.selectAll();
+         e.OfferSelection();
+       }},
       {K::Copy, [](TEdit& e) { e.copy(); }},
       {K::Cut, [](TEdit& e) { e.cut(); }},
       {K::Paste, [](TEdit& e) { e.paste(); }},
@@ -489,10 +503,10 @@ void TEdit::keyPressEvent(QKeyEvent* Event)
   const Qt::KeyboardModifiers mods = Event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
   if (Event->key() == Qt::Key_Backspace && mods == Qt::NoModifier) {
     // Backspace takes back one code point, so a combining mark can be retyped.
-    const int before = cursor > 1 && content.at(cursor - 1).isLowSurrogate() &&
-                               content.at(cursor - 2).isHighSurrogate()
-                           ? cursor - 2
-                           : cursor - 1;
+    const int before =
+        cursor > 1 && content.at(cursor - 1).isLowSurrogate() && content.at(cursor - 2).isHighSurrogate()
+            ? cursor - 2
+            : cursor - 1;
     DeleteTo(std::max(before, 0));
     return;
   }
@@ -574,7 +588,8 @@ void TEdit::contextMenuEvent(QContextMenuEvent* Event)
   menu.addAction(QStringLiteral("&Copy"), this, &TEdit::copy)->setEnabled(hasSelectedText());
   menu.addAction(QStringLiteral("&Paste"), this, &TEdit::paste)
       ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-  menu.addAction(QStringLiteral("Delete"), this, [this] { insert(QString()); })->setEnabled(hasSelectedText());
+  menu.addAction(QStringLiteral("Delete"), this, [this] { insert(QString()); })
+      ->setEnabled(hasSelectedText());
   menu.addSeparator();
   menu.addAction(QStringLiteral("Select All"), this, &TEdit::selectAll)->setEnabled(!content.isEmpty());
   menu.exec(Event->globalPos());

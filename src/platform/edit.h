@@ -97,10 +97,10 @@ private:
   QString content;
   int cursor = 0;
   int anchor = 0;
-  int first = 0;  // the first character shown
+  int first = 0; // the first character shown
   std::vector<Step> undoSteps;
   std::vector<Step> redoSteps;
-  bool typing = false;  // the last step may still take more typed characters
+  bool typing = false; // the last step may still take more typed characters
   QBasicTimer blink;
   bool caretShown = false;
   bool leftWithWindow = false;

@@ -91,8 +91,7 @@ void TForm::ApplyLayout()
     if (anchors.isEmpty())
       continue;
     anchored.push_back({child, anchors.contains(QLatin1String("akLeft")),
-                        anchors.contains(QLatin1String("akTop")),
-                        anchors.contains(QLatin1String("akRight")),
+                        anchors.contains(QLatin1String("akTop")), anchors.contains(QLatin1String("akRight")),
                         anchors.contains(QLatin1String("akBottom")), child->geometry()});
   }
 }
@@ -181,7 +180,7 @@ void TForm::paintEvent(QPaintEvent* Event)
     const QImage& pixels = Canvas.held.isNull() ? shown->Image() : Canvas.held;
     if (!pixels.isNull()) {
       image = Canvas.shownArea;
-      for (const QRect& r : region & image)
+      for (const QRect& r : region& image)
         painter.drawImage(r.topLeft(), pixels, r.translated(-image.topLeft()));
     }
   }

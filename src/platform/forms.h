@@ -76,7 +76,7 @@ private:
   struct Anchored {
     QWidget* control;
     bool left, top, right, bottom;
-    QRect designed;  // its geometry in the client size the layout was made for
+    QRect designed; // its geometry in the client size the layout was made for
   };
   std::vector<Anchored> anchored;
   QSize designedSize;

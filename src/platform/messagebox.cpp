@@ -85,7 +85,7 @@ void RunBox(const QString& Text, BoxIcon Icon)
 
   box.adjustSize();
   ok->setFocus();
-  box.exec();  // Esc and the close box reject; Enter presses the default OK
+  box.exec(); // Esc and the close box reject; Enter presses the default OK
 }
 
 } // namespace
