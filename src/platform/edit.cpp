@@ -114,20 +114,23 @@ void TEdit::paste()
 
 void TEdit::undo()
 {
-  if (undoSteps.empty())
-    return;
-  Apply(undoSteps.back(), false);
-  redoSteps.push_back(std::move(undoSteps.back()));
-  undoSteps.pop_back();
+  Replay(undoSteps, redoSteps, false);
 }
 
 void TEdit::redo()
 {
-  if (redoSteps.empty())
+  Replay(redoSteps, undoSteps, true);
+}
+
+// Takes the newest step of From back (or again), and keeps it on To for the way back.
+void TEdit::Replay(std::vector<Step>& From, std::vector<Step>& To, bool Forward)
+{
+  if (From.empty())
     return;
-  Apply(redoSteps.back(), true);
-  undoSteps.push_back(std::move(redoSteps.back()));
-  redoSteps.pop_back();
+  To.reserve(To.size() + 1);
+  Apply(From.back(), Forward);
+  To.push_back(std::move(From.back()));
+  From.pop_back();
 }
 
 // The one place the text changes. The new text and its undo step are made before

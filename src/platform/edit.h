@@ -69,6 +69,7 @@ private:
 
   void Replace(int From, int To, const QString& With, Kind How);
   void Apply(const Step& S, bool Forward);
+  void Replay(std::vector<Step>& From, std::vector<Step>& To, bool Forward);
   void MoveCursor(int Position, bool Select);
   void DeleteTo(int Position);
   void Changed();
