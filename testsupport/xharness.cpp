@@ -173,15 +173,21 @@ pid_t XSession::StartProgram(const std::vector<std::string>& Env, const std::vec
   return pid;
 }
 
-static std::string NameOf(Display* dpy, Window w)
+// A window's text property (its name, its icon name) as Xlib reads it.
+static std::string TextProperty(Display* dpy, Window w, Status (*Read)(Display*, Window, XTextProperty*))
 {
   XTextProperty prop;
-  std::string name;
-  if (XGetWMName(dpy, w, &prop) && prop.value) {
-    name.assign(reinterpret_cast<char*>(prop.value), prop.nitems);
+  std::string text;
+  if (Read(dpy, w, &prop) && prop.value) {
+    text.assign(reinterpret_cast<char*>(prop.value), prop.nitems);
     XFree(prop.value);
   }
-  return name;
+  return text;
+}
+
+static std::string NameOf(Display* dpy, Window w)
+{
+  return TextProperty(dpy, w, XGetWMName);
 }
 
 static std::vector<Window> Viewable(Display* dpy, const std::string& Title)
@@ -282,13 +288,7 @@ void XSession::Resize(Window W, int Width, int Height)
 
 std::string XSession::IconName(Window W)
 {
-  XTextProperty prop;
-  std::string name;
-  if (XGetWMIconName(dpy, W, &prop) && prop.value) {
-    name.assign(reinterpret_cast<char*>(prop.value), prop.nitems);
-    XFree(prop.value);
-  }
-  return name;
+  return TextProperty(dpy, W, XGetWMIconName);
 }
 
 std::string XSession::NetIconName(Window W)
