@@ -23,5 +23,5 @@ test -s "$page"
 warnings=$(man -l --warnings "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "$warnings"; exit 1; }
 grep -q "^License: Expat" "$share/doc/cubewhirl/copyright"
-zcat "$share/doc/cubewhirl/changelog.gz" | head -n 1 | grep -q "^cubewhirl (1.0.0)"
+grep -q "^cubewhirl (1.0.0)" <<<"$(zcat "$share/doc/cubewhirl/changelog.gz" | sed -n 1p)"
 echo "installed files validate"

@@ -7,10 +7,13 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 (cd "$build" && cpack -G DEB -B "$out" -D CPACK_OUTPUT_FILE_PREFIX="$out" >/dev/null)
 deb=$(ls "$out"/cubewhirl_*.deb)
-dpkg-deb -c "$deb" | grep -q "usr/share/man/man6/cubewhirl.6.gz"
-dpkg-deb -f "$deb" Recommends | grep -qw qt6-wayland
+# Read in full first: grep -q leaving early would break dpkg-deb's pipe.
+contents=$(dpkg-deb -c "$deb")
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -q "usr/share/man/man6/cubewhirl.6.gz" <<<"$contents"
+grep -qw qt6-wayland <<<"$recommends"
 report=$(lintian "$deb" 2>&1 | grep -v "running with root privileges" || true)
-if printf '%s\n' "$report" | grep -qE '^[EW]: '; then
+if grep -qE "^[EW]: " <<<"$report"; then
   printf '%s\n' "$report"
   exit 1
 fi
