@@ -19,6 +19,8 @@ QString Title;
 // Qt's own event code can fail too (memory, for a huge paste): what escapes it is
 // reported as an escaping handler's error is, and the program goes on. While such
 // a report is up, a failure that its own event loop meets again is not stacked on it.
+// A locale change reaches the decimal separator here, not through a filter that
+// every event of the program would pass.
 class TApplication : public QApplication {
 public:
   using QApplication::QApplication;
@@ -33,6 +35,15 @@ public:
       Report([] { ShowErrorReport(QStringLiteral("Unknown error")); });
     }
     return false;
+  }
+
+protected:
+  // A new locale may bring a new decimal separator.
+  bool event(QEvent* Event) override
+  {
+    if (Event->type() == QEvent::LocaleChange)
+      ReadDecimalSeparator();
+    return QApplication::event(Event);
   }
 
 private:
@@ -111,7 +122,7 @@ QString ApplicationTitle()
 void InitApplication()
 {
   Title = TitleFromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-  FollowLocale();
+  ReadDecimalSeparator();
   InstallAccessibility();
 }
 

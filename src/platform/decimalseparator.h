@@ -1,9 +1,7 @@
 #pragma once
 
-// The decimal separator, from the user's locale and kept current.
+// The decimal separator, from the user's locale.
 
-// Re-reads the decimal separator from the user's locale.
+// Reads the decimal separator from the user's locale: at start, and again whenever
+// Qt announces a new locale.
 void ReadDecimalSeparator();
-
-// Reads it now and again whenever Qt announces a new locale.
-void FollowLocale();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -56,6 +57,7 @@ void TEdit::setText(const QString& Text)
   content = Text;
   undoSteps.clear();
   redoSteps.clear();
+  undoKept = 0;
   typing = false;
   cursor = anchor = static_cast<int>(content.size());
   Changed();
@@ -129,6 +131,8 @@ void TEdit::Replay(std::vector<Step>& From, std::vector<Step>& To, bool Forward)
     return;
   To.reserve(To.size() + 1);
   Apply(From.back(), Forward);
+  const qsizetype size = From.back().removed.size() + From.back().inserted.size();
+  undoKept += Forward ? size : -size;
   To.push_back(std::move(From.back()));
   From.pop_back();
 }
@@ -147,19 +151,18 @@ void TEdit::Replace(int From, int To, const QString& With, Kind How)
     undoSteps.back().inserted += With;
   } else {
     undoSteps.push_back({From, content.mid(From, To - From), With, cursor, anchor});
+    undoKept += undoSteps.back().removed.size();
   }
+  undoKept += With.size();
   content.swap(next);
   redoSteps.clear();
   typing = How == Kind::Typing;
   cursor = anchor = From + static_cast<int>(With.size());
 
-  qsizetype kept = 0;
-  for (const Step& s : undoSteps)
-    kept += s.removed.size() + s.inserted.size();
   const qsizetype allowed = UndoShare * std::max(content.size(), UndoFloor);
   auto oldest = undoSteps.begin();
-  while (kept > allowed && undoSteps.end() - oldest > 1) {
-    kept -= oldest->removed.size() + oldest->inserted.size();
+  while (undoKept > allowed && undoSteps.end() - oldest > 1) {
+    undoKept -= oldest->removed.size() + oldest->inserted.size();
     ++oldest;
   }
   undoSteps.erase(undoSteps.begin(), oldest);
@@ -386,7 +389,7 @@ QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
   case Qt::ImSurroundingText:
     return content.mid(from, to - from);
   case Qt::ImCurrentSelection:
-    return selectedText().left(2 * BoundaryReach);
+    return content.mid(std::min(cursor, anchor), std::min(std::abs(cursor - anchor), 2 * BoundaryReach));
   case Qt::ImHints:
     return static_cast<int>(Qt::ImhNoPredictiveText);
   default:

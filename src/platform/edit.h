@@ -101,7 +101,8 @@ private:
   int first = 0; // the first character shown
   std::vector<Step> undoSteps;
   std::vector<Step> redoSteps;
-  bool typing = false; // the last step may still take more typed characters
+  qsizetype undoKept = 0; // characters the undo steps hold
+  bool typing = false;    // the last step may still take more typed characters
   QBasicTimer blink;
   bool caretShown = false;
   bool leftWithWindow = false;

@@ -68,14 +68,6 @@ void TForm::FollowScreens()
     setMaximumSize(desktop.size());
 }
 
-bool TForm::event(QEvent* Event)
-{
-  // A screen that goes after the window was placed on it.
-  if (Event->type() == QEvent::ScreenChangeInternal)
-    FollowScreens();
-  return QWidget::event(Event);
-}
-
 void TForm::ApplyLayout()
 {
   if (const QVariant height = property("fontPixelHeight"); height.isValid()) {
@@ -180,7 +172,7 @@ void TForm::paintEvent(QPaintEvent* Event)
     const QImage& pixels = Canvas.held.isNull() ? shown->Image() : Canvas.held;
     if (!pixels.isNull()) {
       image = Canvas.shownArea;
-      for (const QRect& r : region& image)
+      for (const QRect& r : region.intersected(image))
         painter.drawImage(r.topLeft(), pixels, r.translated(-image.topLeft()));
     }
   }

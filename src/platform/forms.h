@@ -60,7 +60,6 @@ protected:
   void SetOnResize(std::function<void()> Handler);
 
   void resizeEvent(QResizeEvent* Event) override;
-  bool event(QEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
 
