@@ -19,9 +19,7 @@ BoxAnswerer::~BoxAnswerer()
   QObject::disconnect(tickConnection);
 }
 
-namespace {
-
-QDialog* OpenBox()
+QDialog* OpenMessageBox()
 {
   auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
   if (!box || box->objectName() != QLatin1String("MessageBox") || !box->isVisible())
@@ -29,21 +27,19 @@ QDialog* OpenBox()
   return box;
 }
 
-} // namespace
-
 void BoxAnswerer::AnswerAfterTicks(QTimer* Timer, std::size_t Ticks)
 {
   ticksWanted = Ticks;
   QObject::disconnect(tickConnection);
   tickConnection = QObject::connect(Timer, &QTimer::timeout, [this] {
-    if (OpenBox())
+    if (OpenMessageBox())
       ++ticksSeen;
   });
 }
 
 void BoxAnswerer::Poll()
 {
-  QDialog* box = OpenBox();
+  QDialog* box = OpenMessageBox();
   if (!box || ticksSeen < ticksWanted)
     return;
   const auto* label = box->findChild<QLabel*>(QStringLiteral("Message"));

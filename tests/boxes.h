@@ -9,6 +9,11 @@
 #include <cstddef>
 #include <vector>
 
+class QDialog;
+
+// The program's message box that is open now, or nothing.
+QDialog* OpenMessageBox();
+
 struct SeenBox {
   QString title;
   QString text;

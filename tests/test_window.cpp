@@ -123,12 +123,6 @@ public:
   }
 };
 
-QDialog* OpenMessageBox()
-{
-  auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-  return box && box->objectName() == QLatin1String("MessageBox") && box->isVisible() ? box : nullptr;
-}
-
 TEST_F(Window, AStormOfFailingSizesOpensOneReportAndItsCloseTriesTheSizeOfThatMomentOnce)
 {
   int calls = 0, callsWithABoxOpen = 0;
