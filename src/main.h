@@ -2,18 +2,8 @@
 
 // The main window: three speed fields, the SET button and the spinning cube.
 
-#include "platform/button.h"
-#include "platform/edit.h"
+#include "platform/controls.h"
 #include "platform/forms.h"
-
-#include <memory>
-
-class QTimer;
-class QObject;
-
-namespace Ui {
-class TForm1;
-}
 
 // The animation state, in radians and radians per tick. The speeds are 0 until the
 // first successful SET; the angles are never reset or reduced.
@@ -22,22 +12,19 @@ extern float AngleX, AngleY, AngleZ;
 
 class TForm1 : public TForm {
 public:
-  explicit TForm1(QWidget* Parent = nullptr);
+  TForm1();
   ~TForm1() override;
 
-  QTimer* Timer1 = nullptr;
+  TTimer* Timer1 = nullptr;
   TEdit* Edit1 = nullptr;
   TEdit* Edit2 = nullptr;
   TEdit* Edit3 = nullptr;
   TButton* Button1 = nullptr;
 
-  void Button1Click(QObject* Sender);
-  void Timer1Timer(QObject* Sender);
-  void FormCreate(QObject* Sender);
-  void FormResize(QObject* Sender);
-
-private:
-  std::unique_ptr<Ui::TForm1> ui;
+  void Button1Click(TObject* Sender);
+  void Timer1Timer(TObject* Sender);
+  void FormCreate(TObject* Sender);
+  void FormResize(TObject* Sender);
 };
 
 extern TForm1* Form1;

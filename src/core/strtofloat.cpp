@@ -31,10 +31,18 @@ constexpr std::int64_t MinExponent = -4950;
   throw EConvertError("Not a valid floating point value");
 }
 
-locale_t CLocale()
+// Reads the canonical form "[-]0.<digits>e<exponent>", correctly rounded.
+long double ReadCanonical(const char* Canonical)
 {
+#if defined(_WIN32)
+  // mingw-w64's own conversion, linked in, to the 80-bit format: the system's C
+  // runtime has no long double of that size. The program never changes the C
+  // locale there, so its decimal point is ".".
+  return __mingw_strtold(Canonical, nullptr);
+#else
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
+  return strtold_l(Canonical, nullptr, c);
+#endif
 }
 
 } // namespace
@@ -148,7 +156,7 @@ long double ValueOf(std::u16string_view s, const TNumberForm& f)
   canonical += 'e';
   canonical += std::to_string(scaled);
 
-  const long double value = strtold_l(canonical.c_str(), nullptr, CLocale());
+  const long double value = ReadCanonical(canonical.c_str());
   if (std::isinf(value))
     Invalid();
   return value;

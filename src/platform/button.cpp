@@ -11,3 +11,8 @@ void TButton::keyPressEvent(QKeyEvent* Event)
   }
   QPushButton::keyPressEvent(Event);
 }
+
+void TButton::SetOnClick(std::function<void()> Handler)
+{
+  connect(this, &QPushButton::clicked, this, std::move(Handler));
+}

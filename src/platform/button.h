@@ -4,11 +4,14 @@
 
 #include <QPushButton>
 
+#include <functional>
+
 // A button that Enter and keypad Enter press while it has the focus, as Space does.
 // It is no default button: Enter elsewhere does not reach it.
 class TButton : public QPushButton {
 public:
   using QPushButton::QPushButton;
+  void SetOnClick(std::function<void()> Handler);
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;

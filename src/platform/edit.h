@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <string_view>
+
 #include <vector>
 
 class QTextLayout;
@@ -18,6 +20,10 @@ public:
   explicit TEdit(QWidget* Parent = nullptr);
 
   QString text() const { return content; }
+  std::u16string_view Text() const
+  {
+    return {reinterpret_cast<const char16_t*>(content.utf16()), static_cast<std::size_t>(content.size())};
+  }
   // Replaces the text, forgets what undo knew, and puts the caret at the end.
   void setText(const QString& Text);
 

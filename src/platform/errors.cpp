@@ -27,3 +27,11 @@ void ReportException(const std::exception& Error) noexcept
     // A report that cannot be shown must not take the program down with it.
   }
 }
+
+void ReportUnknownException() noexcept
+{
+  try {
+    ShowErrorReport(QStringLiteral("Unknown error"));
+  } catch (...) {
+  }
+}

@@ -2,10 +2,11 @@
 
 // The report of an error that escapes a handler, or Qt's own event code.
 
-#include <QString>
-
 #include <exception>
 #include <utility>
+
+#if !defined(_WIN32)
+#include <QString>
 
 // An error's message as its report shows it: with "." appended when its last
 // character sorts above ".".
@@ -13,9 +14,12 @@ QString ReportText(const QString& Message);
 
 // The report of an error: the title as caption, the critical icon, one OK button.
 void ShowErrorReport(const QString& Message);
+#endif
 
-// Reports an error by its message ("Out of memory." for a failed allocation).
+// Reports an error by its message ("Out of memory." for a failed allocation), or
+// one whose kind is not known.
 void ReportException(const std::exception& Error) noexcept;
+void ReportUnknownException() noexcept;
 
 // Runs an event handler so that no exception reaches Qt's own frames: one that
 // escapes is reported, and the program goes on with its next event.
@@ -27,6 +31,6 @@ void Guarded(Handler&& Run) noexcept
   } catch (const std::exception& e) {
     ReportException(e);
   } catch (...) {
-    ShowErrorReport(QStringLiteral("Unknown error"));
+    ReportUnknownException();
   }
 }

@@ -1,8 +1,10 @@
 #include "forms.h"
 
 #include "application.h"
+#include "controls.h"
 #include "errors.h"
 #include "graphics.h"
+#include "ui_tform1.h"
 #include "x11.h"
 
 #include <QFont>
@@ -12,6 +14,13 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+
+// The layout's resources live in this static library, where nothing else would pull
+// them into the executable. Outside any namespace, as the macro declares a global.
+static void InitResources()
+{
+  Q_INIT_RESOURCE(cubewhirl);
+}
 
 void TWindowCanvas::Hold()
 {
@@ -68,8 +77,28 @@ void TForm::FollowScreens()
     setMaximumSize(desktop.size());
 }
 
-void TForm::ApplyLayout()
+TTimer::TTimer(TForm& Owner, int Milliseconds, std::function<void()> Handler) : QTimer(&Owner)
 {
+  setTimerType(Qt::PreciseTimer);
+  setInterval(Milliseconds);
+  connect(this, &QTimer::timeout, this, std::move(Handler));
+  start();
+}
+
+TTimer* TForm::CreateTimer(int Milliseconds, std::function<void()> Handler)
+{
+  auto* timer = new TTimer(*this, Milliseconds, std::move(Handler));
+  if (!timer->isActive()) {
+    delete timer;
+    throw EOutOfResources("Not enough timers available");
+  }
+  return timer;
+}
+
+void TForm::LoadLayout()
+{
+  InitResources();
+  Ui::TForm1().setupUi(this);
   if (const QVariant height = property("fontPixelHeight"); height.isValid()) {
     QFont f(QStringLiteral("Sans Serif"));
     f.setStyleHint(QFont::SansSerif);

@@ -1,17 +1,152 @@
 #pragma once
 
 // The form: a top-level window whose client area shows a bitmap drawn onto its
-// canvas, with controls anchored to its edges as the layout stores them.
+// canvas, with controls anchored to its edges as the layout stores them. What the
+// window code uses of it is the same on every platform: LoadLayout, Component,
+// CreateTimer, SetOnResize, ClientWidth and ClientHeight, and Canvas.Draw.
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
-
-#include <functional>
-#include <vector>
+#endif
 
 class TBitmap;
 class TForm;
+class TTimer;
+
+#if defined(_WIN32)
+
+// What an event handler is told sent the event.
+class TObject {
+public:
+  virtual ~TObject() = default;
+};
+
+// A child control that the layout makes: one of the system's own windows.
+class TControl : public TObject {
+public:
+  explicit TControl(HWND Handle) : handle(Handle) {}
+  HWND Handle() const { return handle; }
+
+private:
+  HWND handle;
+};
+
+// The window's canvas: the image drawn on it is what the client area shows.
+class TWindowCanvas {
+public:
+  // Copies Graphic with its top-left corner at (X, Y), clipped to the client area;
+  // the controls are never painted over. An empty bitmap copies nothing. Only what
+  // changed since the previous copy travels, so the window shows exactly what a
+  // full copy would.
+  void Draw(int X, int Y, TBitmap& Graphic);
+
+private:
+  friend class TForm;
+  explicit TWindowCanvas(TForm& Owner) : form(Owner) {}
+  ~TWindowCanvas();
+
+  // Around a resize, which remakes the bitmap: the window goes on showing the frame
+  // it was last sent, where it was, until the next Draw sends a whole new one.
+  void Hold();
+  void ReleaseUnlessRemade();
+  void DropHeld();
+  // Paints a part of the client area that the system asks for: the frame where it
+  // lies, the window's background colour elsewhere.
+  void Paint(HDC Target, const RECT& Area);
+
+  TForm& form;
+  TBitmap* shown = nullptr;
+  RECT shownArea{};
+  HDC held = nullptr;
+  HBITMAP heldPixels = nullptr;
+  HGDIOBJ heldInitial = nullptr;
+  HGDIOBJ heldSource = nullptr;
+};
+
+class TForm : public TObject {
+public:
+  TForm();
+  ~TForm() override;
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+
+  int ClientWidth() const { return ClientSize().cx; }
+  int ClientHeight() const { return ClientSize().cy; }
+  HWND Handle() const { return handle; }
+
+  // A timer that the form owns and stops when it goes. Raises EOutOfResources
+  // ("Not enough timers available") when the system has none to give.
+  TTimer* CreateTimer(int Milliseconds, std::function<void()> Handler);
+
+  TWindowCanvas Canvas{*this};
+
+protected:
+  // Creates the window and its controls from the layout resource TFORM1: the client
+  // size, caption and font, each control's place, anchors, text and tab order.
+  void LoadLayout();
+
+  // The control of that name and class that the layout made, or nullptr.
+  template <class T>
+  T* Component(const char* Name) const
+  {
+    for (const auto& [name, control] : components)
+      if (name == Name)
+        return dynamic_cast<T*>(control.get());
+    return nullptr;
+  }
+
+  // Runs the handler on every change of the client size, after the anchored
+  // controls have moved, never before the handler is set.
+  void SetOnResize(std::function<void()> Handler);
+
+private:
+  friend class TWindowCanvas;
+  friend class TTimer;
+
+  // One window procedure, handing each message to a handler of its own.
+  static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
+  LRESULT Handle(UINT Message, WPARAM W, LPARAM L);
+  void OnSize(WPARAM Kind);
+  void OnPaint();
+  void OnTimer(UINT_PTR Id);
+  void OnCommand(WPARAM W, LPARAM L);
+  void OnDestroy();
+
+  SIZE ClientSize() const;
+  void MoveAnchored();
+  void RunResizeHandler();
+
+  struct Anchored {
+    HWND control;
+    bool left, top, right, bottom;
+    RECT designed; // its place in the client size the layout was made for
+  };
+  HWND handle = nullptr;
+  HFONT font = nullptr;
+  std::vector<std::pair<std::string, std::unique_ptr<TControl>>> components;
+  std::vector<Anchored> anchored;
+  std::vector<std::unique_ptr<TTimer>> timers;
+  SIZE designedSize{};
+  SIZE handledSize{};
+  std::function<void()> onResize;
+  // While the handler runs (and any report it opens is up), a new size only waits.
+  bool inResize = false;
+  bool resizeWaiting = false;
+};
+
+#else
+
+// What an event handler is told sent the event.
+using TObject = QObject;
 
 // The window's canvas: the image drawn on it is what the client area shows.
 class TWindowCanvas {
@@ -48,12 +183,23 @@ public:
   int ClientWidth() const { return width(); }
   int ClientHeight() const { return height(); }
 
+  // A timer that the form owns, as its child. Raises EOutOfResources ("Not enough
+  // timers available") when it cannot run.
+  TTimer* CreateTimer(int Milliseconds, std::function<void()> Handler);
+
   TWindowCanvas Canvas{*this};
 
 protected:
-  // Applies what the layout stores beyond Qt's own properties: the font's pixel
-  // height and each control's anchors. Call once the layout's controls exist.
-  void ApplyLayout();
+  // Makes the controls from the layout resource TFORM1 and applies what it stores
+  // beyond Qt's own properties: the font's pixel height and each control's anchors.
+  void LoadLayout();
+
+  // The control of that name and class that the layout made, or nullptr.
+  template <class T>
+  T* Component(const char* Name) const
+  {
+    return findChild<T*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
+  }
 
   // Runs the handler on every change of the client size, after the anchored
   // controls have moved, never before the handler is set.
@@ -86,3 +232,5 @@ private:
   bool resizeWaiting = false;
   bool boundPending = false;
 };
+
+#endif

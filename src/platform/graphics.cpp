@@ -79,52 +79,6 @@ QRect ToQRect(const TRect& Rect)
   return QRect(QPoint(Rect.Left, Rect.Top), QPoint(Rect.Right - 1, Rect.Bottom - 1));
 }
 
-TRect Union(const TRect& A, const TRect& B)
-{
-  if (A.IsEmpty())
-    return B;
-  if (B.IsEmpty())
-    return A;
-  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
-          std::max(A.Bottom, B.Bottom)};
-}
-
-TRect Intersection(const TRect& A, const TRect& B)
-{
-  const TRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-                std::min(A.Bottom, B.Bottom)};
-  return r.IsEmpty() ? TRect{} : r;
-}
-
-bool Contains(const TRect& Outer, const TRect& Inner)
-{
-  return Inner.IsEmpty() || (Outer.Left <= Inner.Left && Outer.Top <= Inner.Top &&
-                             Outer.Right >= Inner.Right && Outer.Bottom >= Inner.Bottom);
-}
-
-TRect PolygonBounds(std::span<const TPoint> Points)
-{
-  if (Points.empty())
-    return {};
-  int left = Points[0].X, top = Points[0].Y, right = left, bottom = top;
-  for (const TPoint& p : Points) {
-    left = std::min(left, p.X);
-    top = std::min(top, p.Y);
-    right = std::max(right, p.X);
-    bottom = std::max(bottom, p.Y);
-  }
-  // The outline may reach a pixel past the corners on any side.
-  return {left - 1, top - 1, right + 2, bottom + 2};
-}
-
-void TCanvas::Touch(const TRect& Rect, bool Black)
-{
-  const TRect r = Intersection(Rect, ClipRect());
-  sinceShown = Union(sinceShown, r);
-  if (!Black)
-    sinceBlack = Union(sinceBlack, r);
-}
-
 QPainter* TCanvas::Painter()
 {
   if (image.isNull())
@@ -164,33 +118,18 @@ TRect TCanvas::ClipRect() const
   return {0, 0, image.width(), image.height()};
 }
 
-void TCanvas::FillRect(const TRect& Rect)
+bool TCanvas::Begin()
 {
-  if (Rect.IsEmpty())
-    return;
-  QPainter* p = Painter();
-  if (!p)
-    return;
-  if (brush != clBlack) {
-    p->fillRect(ToQRect(Rect), ToQColor(brush));
-    Touch(Rect);
-    return;
-  }
-  const TRect r = Intersection(Rect, ClipRect());
-  const TRect drawn = Intersection(r, sinceBlack);
-  if (!drawn.IsEmpty()) {
-    p->fillRect(ToQRect(drawn), Qt::black);
-    Touch(drawn, true);
-  }
-  if (Contains(r, sinceBlack))
-    sinceBlack = {};
+  return Painter() != nullptr;
 }
 
-void TCanvas::Polygon(std::span<const TPoint> Points)
+void TCanvas::PaintRect(const TRect& Rect, TColor Color)
 {
-  QPainter* p = Painter();
-  if (!p || Points.empty())
-    return;
+  painter->fillRect(ToQRect(Rect), ToQColor(Color));
+}
+
+void TCanvas::PaintPolygon(std::span<const TPoint> Points)
+{
   // The cube's faces have four corners; only a larger polygon needs the heap.
   std::array<QPoint, 8> local;
   std::vector<QPoint> heap;
@@ -201,8 +140,7 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
   }
   for (std::size_t k = 0; k < Points.size(); ++k)
     q[k] = QPoint(Points[k].X, Points[k].Y);
-  p->drawPolygon(q, static_cast<int>(Points.size()));
-  Touch(PolygonBounds(Points));
+  painter->drawPolygon(q, static_cast<int>(Points.size()));
 }
 
 TBitmap::TBitmap() = default;
@@ -212,47 +150,21 @@ TBitmap::~TBitmap()
   canvas.End();
 }
 
-void TBitmap::SetWidth(int Value)
+bool TBitmap::HasPixels() const
 {
-  SetSize(Value, height);
+  return !image.isNull();
 }
 
-void TBitmap::SetHeight(int Value)
+void TBitmap::MakePixels()
 {
-  SetSize(width, Value);
-}
-
-void TBitmap::SetSize(int NewWidth, int NewHeight)
-{
-  NewWidth = std::max(NewWidth, 0);
-  NewHeight = std::max(NewHeight, 0);
-  if (NewWidth == width && NewHeight == height && (Empty() || !image.isNull()))
-    return;
-  width = NewWidth;
-  height = NewHeight;
-  Reallocate();
-}
-
-void TBitmap::Reallocate()
-{
-  canvas.End();
-  canvas.sinceBlack = {};
-  canvas.sinceShown = {};
   image = QImage();
   if (Empty())
     return;
   QImage fresh = MappedImage(width, height);
   if (fresh.isNull())
-    throw EOutOfResources("The image of " + std::to_string(width) + " x " + std::to_string(height) +
-                          " pixels is too large for this machine's memory");
+    TooLarge();
   fresh.fill(Qt::black);
   image = std::move(fresh);
-  canvas.sinceShown = canvas.ClipRect();
-}
-
-TRect TBitmap::TakeChanged()
-{
-  return std::exchange(canvas.sinceShown, TRect{});
 }
 
 const QImage& TBitmap::Image()

@@ -95,6 +95,11 @@ void ShowMessage(const QString& Text)
   RunBox(Text, BoxIcon::None);
 }
 
+void ShowMessage(std::u16string_view Text)
+{
+  ShowMessage(QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size())));
+}
+
 void ShowCriticalMessage(const QString& Text)
 {
   RunBox(Text, BoxIcon::Critical);
