@@ -3,5 +3,5 @@
 // The decimal separator, from the user's locale.
 
 // Reads the decimal separator from the user's locale: at start, and again whenever
-// Qt announces a new locale.
+// the platform announces a new one.
 void ReadDecimalSeparator();

@@ -1,0 +1,28 @@
+#pragma once
+
+// The window's layout resource, read where the platform has no reader of its own
+// for it: the window's client size, caption and font, and its controls with their
+// places, anchors and texts, in tab order. Needs no Qt and no Windows.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TLayoutControl {
+  std::string ClassName; // "TEdit", "TButton"
+  std::string Name;
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  std::u16string Text;
+  bool AnchorLeft = false, AnchorTop = false, AnchorRight = false, AnchorBottom = false;
+};
+
+struct TLayout {
+  int ClientWidth = 0, ClientHeight = 0;
+  std::u16string Caption;
+  int FontPixelHeight = 0;
+  std::vector<TLayoutControl> Controls;
+};
+
+// Reads the layout from its XML text; raises std::runtime_error ("The window's
+// layout cannot be read") where it does not have the layout's shape.
+TLayout ReadLayout(std::string_view Xml);

@@ -1,0 +1,393 @@
+// The form on Windows: one top-level window of our own class with the system's EDIT
+// and BUTTON controls in it, made from the layout resource TFORM1.
+
+#include "platform/forms.h"
+
+#include "platform/controls.h"
+#include "platform/decimalseparator.h"
+#include "platform/errors.h"
+#include "platform/graphics.h"
+#include "platform/layout.h"
+#include "win32/application.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr wchar_t FormClass[] = L"TForm1";
+constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr int FirstControlId = 100;
+
+const wchar_t* Wide(const std::u16string& Text)
+{
+  return reinterpret_cast<const wchar_t*>(Text.c_str());
+}
+
+std::string_view LayoutResource()
+{
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceW(module, L"TFORM1", MAKEINTRESOURCEW(10)); // RT_RCDATA
+  HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+  const void* data = loaded ? LockResource(loaded) : nullptr;
+  if (!data)
+    throw std::runtime_error("The window's layout cannot be read");
+  return {static_cast<const char*>(data), SizeofResource(module, found)};
+}
+
+void RegisterFormClass()
+{
+  static const bool registered = [] {
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = &DefWindowProcW;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.hIcon = LoadIconW(c.hInstance, L"MAINICON");
+    c.hIconSm = c.hIcon;
+    c.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    c.lpszClassName = FormClass;
+    return RegisterClassExW(&c) != 0;
+  }();
+  if (!registered)
+    throw std::runtime_error("The window class cannot be registered");
+}
+
+SIZE FrameSize()
+{
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, FormStyle, FALSE, 0);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+} // namespace
+
+std::u16string_view TEdit::Text() const
+{
+  const int length = GetWindowTextLengthW(Handle());
+  text.assign(static_cast<std::size_t>(length) + 1, u'\0');
+  const int got = GetWindowTextW(Handle(), reinterpret_cast<wchar_t*>(text.data()), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(got, 0)));
+  return text;
+}
+
+void TButton::Click()
+{
+  if (onClick)
+    onClick();
+}
+
+TTimer::TTimer(TForm& Owner, UINT_PTR Id, int Milliseconds, std::function<void()> Handler)
+    : owner(Owner), id(Id), interval(Milliseconds), onTimer(std::move(Handler))
+{
+  if (!SetTimer(owner.handle, id, static_cast<UINT>(interval), nullptr))
+    throw EOutOfResources("Not enough timers available");
+}
+
+TTimer::~TTimer()
+{
+  if (owner.handle)
+    KillTimer(owner.handle, id);
+}
+
+TWindowCanvas::~TWindowCanvas()
+{
+  DropHeld();
+}
+
+void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
+{
+  DropHeld();
+  const RECT area = Graphic.Empty() ? RECT{} : RECT{X, Y, X + Graphic.Width(), Y + Graphic.Height()};
+  const bool sameImage = shown == &Graphic && EqualRect(&shownArea, &area);
+  const TRect changed = Graphic.TakeChanged();
+  const RECT previous = shownArea;
+  shown = &Graphic;
+  shownArea = area;
+  if (!sameImage) {
+    // A new place or size: the system paints it all, the frame and the background
+    // around it, at once.
+    RECT both;
+    UnionRect(&both, &previous, &area);
+    InvalidateRect(form.handle, &both, FALSE);
+    UpdateWindow(form.handle);
+    return;
+  }
+  if (changed.IsEmpty())
+    return;
+  const RECT copy{changed.Left + X, changed.Top + Y, changed.Right + X, changed.Bottom + Y};
+  if (HDC target = GetDC(form.handle)) {
+    BitBlt(target, copy.left, copy.top, copy.right - copy.left, copy.bottom - copy.top,
+           Graphic.Canvas().Handle(), changed.Left, changed.Top, SRCCOPY);
+    ReleaseDC(form.handle, target);
+  }
+}
+
+void TWindowCanvas::Hold()
+{
+  DropHeld();
+  if (!shown || shown->Empty())
+    return;
+  const int w = shownArea.right - shownArea.left, h = shownArea.bottom - shownArea.top;
+  HDC source = shown->Canvas().Handle();
+  held = CreateCompatibleDC(source);
+  heldPixels = held ? CreateCompatibleBitmap(source, w, h) : nullptr;
+  if (!heldPixels) {
+    DropHeld();
+    return;
+  }
+  heldInitial = SelectObject(held, heldPixels);
+  BitBlt(held, 0, 0, w, h, source, 0, 0, SRCCOPY);
+  heldSource = GetCurrentObject(source, OBJ_BITMAP);
+}
+
+void TWindowCanvas::ReleaseUnlessRemade()
+{
+  // Still the bitmap's own pixels: the frame there is the one held.
+  if (held && shown && GetCurrentObject(shown->Canvas().Handle(), OBJ_BITMAP) == heldSource)
+    DropHeld();
+}
+
+void TWindowCanvas::DropHeld()
+{
+  if (held) {
+    SelectObject(held, heldInitial);
+    DeleteDC(held);
+  }
+  if (heldPixels)
+    DeleteObject(heldPixels);
+  held = nullptr;
+  heldPixels = nullptr;
+}
+
+void TWindowCanvas::Paint(HDC Target, const RECT& Area)
+{
+  RECT image{};
+  if (shown && !shown->Empty() && IntersectRect(&image, &Area, &shownArea)) {
+    HDC source = held ? held : shown->Canvas().Handle();
+    BitBlt(Target, image.left, image.top, image.right - image.left, image.bottom - image.top, source,
+           image.left - shownArea.left, image.top - shownArea.top, SRCCOPY);
+    ExcludeClipRect(Target, image.left, image.top, image.right, image.bottom);
+  }
+  FillRect(Target, &Area, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+TForm::TForm() = default;
+
+TForm::~TForm()
+{
+  timers.clear();
+  if (handle) {
+    SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
+    DestroyWindow(handle);
+  }
+  if (font)
+    DeleteObject(font);
+}
+
+void TForm::LoadLayout()
+{
+  const TLayout layout = ReadLayout(LayoutResource());
+  RegisterFormClass();
+  designedSize = handledSize = {layout.ClientWidth, layout.ClientHeight};
+  const SIZE frame = FrameSize();
+  // The system chooses where the window opens; it opens with the layout's size.
+  handle = CreateWindowExW(0, FormClass, Wide(layout.Caption), FormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                           layout.ClientWidth + frame.cx, layout.ClientHeight + frame.cy, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  if (!handle)
+    throw std::runtime_error("The window cannot be created");
+  SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::WindowProc));
+  SetApplicationWindow(handle);
+
+  if (layout.FontPixelHeight > 0)
+    font = CreateFontW(-layout.FontPixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                       L"MS Sans Serif");
+  int id = FirstControlId;
+  // Made in tab order, which is the order Tab follows among the system's controls.
+  for (const TLayoutControl& c : layout.Controls) {
+    const bool edit = c.ClassName == "TEdit";
+    if (!edit && c.ClassName != "TButton")
+      throw std::runtime_error("The window's layout names an unknown control");
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (edit ? ES_AUTOHSCROLL : BS_PUSHBUTTON);
+    HWND control =
+        CreateWindowExW(edit ? WS_EX_CLIENTEDGE : 0, edit ? L"EDIT" : L"BUTTON", Wide(c.Text), style, c.Left,
+                        c.Top, c.Width, c.Height, handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
+                        GetModuleHandleW(nullptr), nullptr);
+    if (!control)
+      throw std::runtime_error("The window's controls cannot be created");
+    if (font)
+      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (edit)
+      SendMessageW(control, EM_LIMITTEXT, 0, 0); // no length limit
+    std::unique_ptr<TControl> object;
+    if (edit)
+      object = std::make_unique<TEdit>(control);
+    else
+      object = std::make_unique<TButton>(control);
+    components.emplace_back(c.Name, std::move(object));
+    if (c.AnchorLeft || c.AnchorTop || c.AnchorRight || c.AnchorBottom)
+      anchored.push_back({control, c.AnchorLeft, c.AnchorTop, c.AnchorRight, c.AnchorBottom,
+                          RECT{c.Left, c.Top, c.Left + c.Width, c.Top + c.Height}});
+  }
+}
+
+TTimer* TForm::CreateTimer(int Milliseconds, std::function<void()> Handler)
+{
+  const UINT_PTR id = timers.size() + 1;
+  timers.push_back(std::unique_ptr<TTimer>(new TTimer(*this, id, Milliseconds, std::move(Handler))));
+  return timers.back().get();
+}
+
+void TForm::SetOnResize(std::function<void()> Handler)
+{
+  handledSize = ClientSize();
+  onResize = std::move(Handler);
+}
+
+SIZE TForm::ClientSize() const
+{
+  // Minimised, the client size reads as that of the restored window.
+  if (IsIconic(handle)) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(handle, &placement);
+    const SIZE frame = FrameSize();
+    const RECT& r = placement.rcNormalPosition;
+    return {std::max(r.right - r.left - frame.cx, 0L), std::max(r.bottom - r.top - frame.cy, 0L)};
+  }
+  RECT r{};
+  GetClientRect(handle, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+LRESULT CALLBACK TForm::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L)
+{
+  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+  if (!form)
+    return DefWindowProcW(Window, Message, W, L);
+  // No exception may cross the system's frames: one that escapes is reported, and
+  // the program goes on with its next message.
+  try {
+    return form->Handle(Message, W, L);
+  } catch (const std::exception& e) {
+    ReportException(e);
+  } catch (...) {
+    ReportUnknownException();
+  }
+  return 0;
+}
+
+LRESULT TForm::Handle(UINT Message, WPARAM W, LPARAM L)
+{
+  switch (Message) {
+  case WM_SIZE:
+    OnSize(W);
+    return 0;
+  case WM_ERASEBKGND:
+    return 1; // WM_PAINT covers every pixel itself: no erase that could flash first
+  case WM_PAINT:
+    OnPaint();
+    return 0;
+  case WM_TIMER:
+    OnTimer(W);
+    return 0;
+  case WM_COMMAND:
+    OnCommand(W, L);
+    return 0;
+  case WM_SETTINGCHANGE:
+    ReadDecimalSeparator();
+    break;
+  case WM_DESTROY:
+    OnDestroy();
+    return 0;
+  }
+  return DefWindowProcW(handle, Message, W, L);
+}
+
+void TForm::OnSize(WPARAM Kind)
+{
+  if (Kind == SIZE_MINIMIZED)
+    return;
+  MoveAnchored();
+  if (!onResize)
+    return;
+  const SIZE now = ClientSize();
+  if (now.cx == handledSize.cx && now.cy == handledSize.cy)
+    return;
+  if (inResize)
+    resizeWaiting = true;
+  else
+    RunResizeHandler();
+}
+
+void TForm::MoveAnchored()
+{
+  const SIZE now = ClientSize();
+  const int dw = now.cx - designedSize.cx, dh = now.cy - designedSize.cy;
+  for (const Anchored& a : anchored) {
+    RECT g = a.designed;
+    if (a.right && a.left)
+      g.right += dw;
+    else if (a.right)
+      OffsetRect(&g, dw, 0);
+    if (a.bottom && a.top)
+      g.bottom += dh;
+    else if (a.bottom)
+      OffsetRect(&g, 0, dh);
+    SetWindowPos(a.control, nullptr, g.left, g.top, g.right - g.left, g.bottom - g.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// A failing resize opens a report, whose own message loop brings more sizes: they
+// wait, and when the report closes the size of that moment is tried once more. So
+// one report at most is up, and the stack stays flat under any storm of sizes.
+void TForm::RunResizeHandler()
+{
+  inResize = true;
+  do {
+    resizeWaiting = false;
+    handledSize = ClientSize();
+    Canvas.Hold();
+    Guarded(onResize);
+    Canvas.ReleaseUnlessRemade();
+  } while (resizeWaiting && (ClientSize().cx != handledSize.cx || ClientSize().cy != handledSize.cy));
+  inResize = false;
+}
+
+void TForm::OnPaint()
+{
+  PAINTSTRUCT paint;
+  if (HDC target = BeginPaint(handle, &paint)) {
+    Canvas.Paint(target, paint.rcPaint);
+    EndPaint(handle, &paint);
+  }
+}
+
+void TForm::OnTimer(UINT_PTR Id)
+{
+  for (const auto& t : timers)
+    if (t->id == Id)
+      t->Tick();
+}
+
+void TForm::OnCommand(WPARAM W, LPARAM L)
+{
+  if (HIWORD(W) != BN_CLICKED || !L)
+    return;
+  for (const auto& [name, control] : components)
+    if (control->Handle() == reinterpret_cast<HWND>(L))
+      if (auto* button = dynamic_cast<TButton*>(control.get()))
+        button->Click();
+}
+
+void TForm::OnDestroy()
+{
+  timers.clear();
+  if (ApplicationWindow() == handle)
+    PostQuitMessage(0);
+  handle = nullptr;
+}
