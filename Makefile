@@ -11,7 +11,10 @@ OWN_FLAGS = -DCUBEWHIRL_WARNINGS_AS_ERRORS=ON
 # by clang, which also builds the fuzzer.
 SANITIZE_BUILD ?= $(BUILD)/sanitize
 
-.PHONY: all bootstrap configure run test sanitize soak bench install package clean
+# The native 32-bit Windows program, cross-compiled by mingw-w64; tested under Wine.
+WINDOWS_BUILD ?= $(BUILD)/windows
+
+.PHONY: all bootstrap configure run test sanitize windows soak bench install package clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -20,7 +23,8 @@ bootstrap:
 	@scripts/bootstrap
 
 configure: bootstrap
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(OWN_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(OWN_FLAGS) \
+	  -DCUBEWHIRL_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) $(CMAKE_FLAGS) >/dev/null
 
 # Only the program: no test, tool or benchmark is built for it.
 run: configure
@@ -28,7 +32,8 @@ run: configure
 	$(BUILD)/cubewhirl
 
 # Both halves run whatever the first one gave; either failing fails the target.
-test: all sanitize
+test: all sanitize windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target cubewhirl_tests
 	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_tests
 	@status=0; \
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^soak$$' || status=1; \
@@ -40,6 +45,12 @@ sanitize: bootstrap
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCUBEWHIRL_SANITIZE=ON -DCUBEWHIRL_FUZZ=ON $(OWN_FLAGS) >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target all cubewhirl_tests
+
+# build/windows/cubewhirl.exe, and a zip of it with the licence beside it.
+windows: bootstrap
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+	  $(OWN_FLAGS) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 soak: all
 	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_tests

@@ -251,4 +251,44 @@ TEST(TextToSpeed, GivesTheCorrectlyRoundedLongDouble)
   EXPECT_EQ(StrToFloat(u"1.18973149535723176502e4932", u'.'), LDBL_MAX);
 }
 
+// The decimal digits of Factor x 5^Power, by schoolbook multiplication.
+std::u16string DigitsOfFivePower(unsigned Factor, int Power)
+{
+  std::vector<std::uint32_t> limbs{Factor}; // base 10^9, least significant first
+  for (int i = 0; i < Power; ++i) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t v = std::uint64_t{limb} * 5 + carry;
+      limb = static_cast<std::uint32_t>(v % 1000000000);
+      carry = v / 1000000000;
+    }
+    if (carry)
+      limbs.push_back(static_cast<std::uint32_t>(carry));
+  }
+  std::string text = std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    const std::string part = std::to_string(limbs[i]);
+    text += std::string(9 - part.size(), '0') + part;
+  }
+  return std::u16string(text.begin(), text.end());
+}
+
+// Odd multiples of 2^-16446, the points halfway between subnormal long doubles: their
+// exact decimal forms have the most significant digits of any such point, about
+// 11,500, and every one of them decides the rounding.
+TEST(TextToSpeed, SubnormalHalfwayPointsNeedAllTheirDigits)
+{
+  const std::u16string half = DigitsOfFivePower(1, 16446), threeHalves = DigitsOfFivePower(3, 16446);
+  auto text = [](const std::u16string& digits, std::u16string_view tail) {
+    return Padded(u"0.", 16446 - digits.size(), u'0', digits) + std::u16string(tail);
+  };
+  const long double smallest = 0x1p-16445L;
+  EXPECT_EQ(StrToFloat(text(half, u""), u'.'), 0.0L) << "the tie goes to the even 0";
+  EXPECT_EQ(StrToFloat(text(half, u"0001"), u'.'), smallest);
+  EXPECT_EQ(StrToFloat(text(threeHalves, u""), u'.'), 2 * smallest) << "the tie goes to the even 2";
+  std::u16string justBelow = threeHalves;
+  justBelow.back() = u'4'; // from 5, as every power of 5 ends
+  EXPECT_EQ(StrToFloat(text(justBelow, u""), u'.'), smallest);
+}
+
 } // namespace

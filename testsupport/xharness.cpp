@@ -341,6 +341,8 @@ bool XSession::ClickSet(Window W)
 
 bool XSession::Type(Window W, int X, int Y, const std::string& Text)
 {
-  return Click(W, X, Y) && Xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"}) &&
+  // Home, Shift+End: the select-all that every platform's field has (Wine's takes
+  // no Ctrl+A).
+  return Click(W, X, Y) && Xdotool({"key", "--clearmodifiers", "Home", "shift+End", "Delete"}) &&
          Xdotool({"type", "--delay", "2", "--", Text});
 }

@@ -1,5 +1,6 @@
 #include "strtofloat.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,13 @@ constexpr std::int64_t ExponentCap = 1'000'000'000'000'000LL;
 // below, it is under half the smallest subnormal (about 3.6e-4951) and rounds to 0.
 constexpr std::int64_t MaxExponent = 4933;
 constexpr std::int64_t MinExponent = -4950;
+
+// The exact decimal form of a point halfway between two long doubles has at most
+// about 11,520 significant digits (the smallest subnormal's half is 5^16446 /
+// 10^16446). Past that many, digits only tell whether the value lies above such a
+// point, so they are kept as one nonzero digit: the rounding is the same, and no
+// reader spends time quadratic in a text of a million digits.
+constexpr std::size_t MaxSignificantDigits = 12000;
 
 [[noreturn]] void Invalid()
 {
@@ -149,10 +157,13 @@ long double ValueOf(std::u16string_view s, const TNumberForm& f)
   // A canonical ASCII form that the C library reads without its locale, and with
   // nothing in it that its own extensions (inf, nan, hexadecimal) could take.
   std::string canonical;
-  canonical.reserve(last - first + 16);
+  const std::size_t kept = std::min(last - first, MaxSignificantDigits);
+  canonical.reserve(kept + 24);
   canonical += f.negative ? "-0." : "0.";
-  for (std::size_t k = first; k < last; ++k)
+  for (std::size_t k = first; k < first + kept; ++k)
     canonical += static_cast<char>(digit(k));
+  if (kept < last - first)
+    canonical += '1'; // the last digit dropped is nonzero, as digit(last - 1) is
   canonical += 'e';
   canonical += std::to_string(scaled);
 

@@ -1,0 +1,223 @@
+// The native Windows program under Wine on a real X server: started, looked at, typed
+// into and closed as a person would. Wine shows each window's client area as an X
+// window of its own name, so pixels here are the client area's.
+
+#include <gtest/gtest.h>
+
+// After gtest: Xlib's macros (None, Bool) would break its headers.
+#include "xharness.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void EndWineServer()
+{
+  const pid_t pid = Spawn({"wineserver", "-k"}, {}, DevNull(), DevNull());
+  if (pid > 0)
+    WaitExit(pid, 60s);
+}
+
+class WindowsProgram : public testing::Test {
+protected:
+  // Every test has a wineserver of its own, on its own X server: Wine's desktop
+  // process stays on the display of the first program it served.
+  WindowsProgram() { EndWineServer(); }
+  ~WindowsProgram() override { EndWineServer(); }
+
+  void Wine(const std::vector<std::string>& Args)
+  {
+    std::vector<std::string> command{WINE_RUN};
+    command.insert(command.end(), Args.begin(), Args.end());
+    const pid_t pid = Spawn(command, {"DISPLAY=" + x.DisplayName()}, DevNull(), DevNull());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(WaitExit(pid, 120s), std::optional<int>(0)) << Args.front();
+  }
+
+  // The user's decimal symbol, as Windows keeps it for the user.
+  void SetDecimalSymbol(const std::string& Symbol)
+  {
+    Wine({"reg", "add", "HKCU\\Control Panel\\International", "/v", "sDecimal", "/t", "REG_SZ", "/d", Symbol,
+          "/f"});
+  }
+
+  // Starts the program, through `start` when a show state is asked for.
+  void Start(const std::string& Decimal, const std::vector<std::string>& Through = {})
+  {
+    ASSERT_TRUE(x.Ok()) << "Xvfb could not be started";
+    ASSERT_NO_FATAL_FAILURE(SetDecimalSymbol(Decimal));
+    std::vector<std::string> before{WINE_RUN};
+    before.insert(before.end(), Through.begin(), Through.end());
+    program = x.StartProgram({}, {}, before);
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(Eventually([&] { return (window = x.Find("Cubewhirl")) != 0; }))
+        << "the window did not appear";
+    ASSERT_TRUE(Eventually([&] { return Centre() == Green; })) << "no first frame";
+  }
+
+  int Width() { return x.Attributes(window).width; }
+  int Height() { return x.Attributes(window).height; }
+  Rgb Pixel(int px, int py) { return x.Pixel(window, px, py); }
+  Rgb Centre() { return Pixel(Width() / 2, Height() / 2); }
+
+  // The cube area without the corner of the fields and SET, whose caret blinks.
+  std::vector<Rgb> Frame()
+  {
+    std::vector<Rgb> shot = x.Shot(window);
+    const int width = Width();
+    for (int py = 0; py < 120; ++py)
+      for (int px = std::max(width - 95, 0); px < width; ++px)
+        if (const auto at = static_cast<std::size_t>(py * width + px); at < shot.size())
+          shot[at] = Black;
+    return shot;
+  }
+
+  // The resting cube's square around the centre of a client area of this size: its
+  // outline on the columns and rows 100 pixels from the centre, rounded half to even.
+  void ExpectRestFrame(int W, int H)
+  {
+    const auto edge = [](int size, int offset) {
+      return static_cast<int>(std::nearbyint(static_cast<double>(size) / 2 + offset));
+    };
+    const int left = edge(W, -100), right = edge(W, 100), top = edge(H, -100), bottom = edge(H, 100);
+    const int midX = W / 2, midY = H / 2;
+    EXPECT_EQ(Pixel(left, midY), White);
+    EXPECT_EQ(Pixel(right, midY), White);
+    EXPECT_EQ(Pixel(midX, top), White);
+    EXPECT_EQ(Pixel(midX, bottom), White);
+    EXPECT_EQ(Pixel(left - 1, midY), Black);
+    EXPECT_EQ(Pixel(right + 1, midY), Black);
+    EXPECT_EQ(Pixel(midX, top - 1), Black);
+    EXPECT_EQ(Pixel(midX, bottom + 1), Black);
+    EXPECT_EQ(Pixel(midX, midY), Green);
+    EXPECT_EQ(Pixel(10, H - 10), Black);
+  }
+
+  void ExpectControlsTopRight(int W)
+  {
+    for (const Spot s : {FieldSpot(0, W), FieldSpot(1, W), FieldSpot(2, W), SetSpot(W)})
+      EXPECT_NE(Pixel(s.x, s.y), Black) << s.x << "," << s.y;
+    EXPECT_EQ(Pixel(W - 683 + 610, 18), Black);
+    EXPECT_EQ(Pixel(W - 683 + 672, 18), Black);
+  }
+
+  void CloseAndExpectExitCodeZero()
+  {
+    x.AskToClose(window);
+    EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
+  }
+
+  XSession x;
+  pid_t program = -1;
+  Window window = 0;
+};
+
+TEST_F(WindowsProgram, ShowsTheRestingCubeAndTheControlsAndClosesWithExitCodeZero)
+{
+  ASSERT_NO_FATAL_FAILURE(Start("."));
+  EXPECT_EQ(Width(), 683);
+  EXPECT_EQ(Height(), 446);
+  // The same columns 242 and 442 and rows 123 and 323 as on Linux.
+  ExpectRestFrame(683, 446);
+  EXPECT_EQ(Pixel(242, 223), White);
+  EXPECT_EQ(Pixel(442, 223), White);
+  EXPECT_EQ(Pixel(341, 123), White);
+  EXPECT_EQ(Pixel(341, 323), White);
+  ExpectControlsTopRight(683);
+  const std::vector<Rgb> still = Frame();
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(Frame(), still) << "the cube moved before any SET";
+  CloseAndExpectExitCodeZero();
+}
+
+TEST_F(WindowsProgram, AResizeKeepsTheControlsTopRightAndTheCubeCentred)
+{
+  ASSERT_NO_FATAL_FAILURE(Start("."));
+  x.Resize(window, 1001, 700);
+  ASSERT_TRUE(Eventually([&] { return Width() == 1001 && Height() == 700; }));
+  // Centre 500.5, 350: the outline on columns 400 and 600, rows 250 and 450.
+  ASSERT_TRUE(Eventually([&] { return Pixel(400, 350) == White && Pixel(600, 350) == White; }));
+  ExpectRestFrame(1001, 700);
+  ExpectControlsTopRight(1001);
+  CloseAndExpectExitCodeZero();
+}
+
+// Without a window manager, Wine maximises only windows it manages itself; those it
+// shows with their frame, so the client area is found where the frame ends: the
+// frame is as wide at the bottom as at the sides, and the cube's first row is black.
+TEST_F(WindowsProgram, OpensMaximisedWhenStartedSo)
+{
+  ASSERT_TRUE(x.Ok());
+  ASSERT_NO_FATAL_FAILURE(Wine(
+      {"reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f"}));
+  ASSERT_NO_FATAL_FAILURE(Start(".", {"start", "/wait", "/max", "/unix"}));
+  Wine({"reg", "delete", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/f"});
+  ASSERT_TRUE(Eventually([&] { return Width() > 1280; })) << "not maximised: " << Width();
+  const int w = Width(), h = Height();
+  int side = 0;
+  while (side < w / 2 && Pixel(side, h / 2) != Black)
+    ++side;
+  int top = 0;
+  while (top < h / 2 && Pixel(w / 2, top) != Black)
+    ++top;
+  const int clientWidth = w - 2 * side, clientHeight = h - top - side;
+  EXPECT_EQ(clientWidth, 1280);
+  // The square at rest around the client area's centre, and SET in the top right.
+  const auto edge = [](int size, int offset) {
+    return static_cast<int>(std::nearbyint(static_cast<double>(size) / 2 + offset));
+  };
+  const int midY = top + clientHeight / 2;
+  EXPECT_EQ(Pixel(side + edge(clientWidth, -100), midY), White);
+  EXPECT_EQ(Pixel(side + edge(clientWidth, 100), midY), White);
+  EXPECT_EQ(Pixel(side + edge(clientWidth, 100) + 1, midY), Black);
+  EXPECT_EQ(Pixel(side + clientWidth / 2, top + edge(clientHeight, -100)), White);
+  EXPECT_EQ(Pixel(side + clientWidth / 2, top + edge(clientHeight, 100)), White);
+  EXPECT_EQ(Pixel(side + clientWidth / 2, top + edge(clientHeight, 100) + 1), Black);
+  const Spot set = SetSpot(clientWidth);
+  EXPECT_NE(Pixel(side + set.x, top + set.y), Black);
+  EXPECT_EQ(Pixel(side + set.x - 60, top + set.y), Black);
+  CloseAndExpectExitCodeZero();
+}
+
+TEST_F(WindowsProgram, SetWithTheDefaultsUnderACommaLocaleTurnsTheCube)
+{
+  ASSERT_NO_FATAL_FAILURE(Start(","));
+  const std::vector<Rgb> still = Frame();
+  ASSERT_TRUE(x.ClickSet(window));
+  ASSERT_TRUE(Eventually([&] { return Frame() != still; })) << "the cube does not turn";
+  const std::vector<Rgb> one = Frame();
+  ASSERT_TRUE(Eventually([&] { return Frame() != one; })) << "the cube stopped";
+  EXPECT_EQ(x.Find("cubewhirl"), 0u) << "a box for valid numbers";
+  CloseAndExpectExitCodeZero();
+}
+
+TEST_F(WindowsProgram, ABadFieldIsAnsweredWithABoxWhileTheCubeTurnsBehindIt)
+{
+  ASSERT_NO_FATAL_FAILURE(Start("."));
+  ASSERT_TRUE(x.TypeInField(window, 0, "0.02"));
+  ASSERT_TRUE(x.TypeInField(window, 1, "0.03"));
+  ASSERT_TRUE(x.TypeInField(window, 2, "-0.01"));
+  const std::vector<Rgb> still = Frame();
+  ASSERT_TRUE(x.ClickSet(window));
+  ASSERT_TRUE(Eventually([&] { return Frame() != still; })) << "the cube does not turn";
+
+  ASSERT_TRUE(x.TypeInField(window, 1, "0,03"));
+  ASSERT_TRUE(x.ClickSet(window));
+  Window box = 0;
+  // The box's caption is the application title, from the executable's name.
+  ASSERT_TRUE(Eventually([&] { return (box = x.Find("cubewhirl")) != 0; })) << "no message box";
+  const std::vector<Rgb> behind = Frame();
+  EXPECT_TRUE(Eventually([&] { return Frame() != behind; })) << "the cube stopped behind the box";
+
+  ASSERT_TRUE(x.Xdotool({"windowfocus", "--sync", std::to_string(box)}));
+  ASSERT_TRUE(x.Key("Return"));
+  ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") == 0; })) << "Enter did not close the box";
+  CloseAndExpectExitCodeZero();
+}
+
+} // namespace

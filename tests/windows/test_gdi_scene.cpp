@@ -1,0 +1,147 @@
+// The frame as GDI draws it into the Windows program's DIB section: the same pixels
+// at rest as on Linux, nothing left over from an earlier frame, and the failures of
+// a bitmap that cannot be had.
+
+#include "core/cube.h"
+#include "platform/graphics.h"
+#include "scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// What the bitmap holds, as 0x00RRGGBB, row by row from the top.
+std::vector<std::uint32_t> Pixels(TBitmap& Bitmap)
+{
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(Bitmap.Width()) *
+                                 static_cast<std::size_t>(Bitmap.Height()));
+  if (out.empty())
+    return out;
+  HDC dc = Bitmap.Canvas().Handle();
+  GdiFlush();
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = Bitmap.Width();
+  info.bmiHeader.biHeight = -Bitmap.Height();
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  auto* current = static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP));
+  EXPECT_EQ(GetDIBits(dc, current, 0, static_cast<UINT>(Bitmap.Height()), out.data(), &info, DIB_RGB_COLORS),
+            Bitmap.Height());
+  for (std::uint32_t& p : out)
+    p &= 0xFFFFFF;
+  return out;
+}
+
+constexpr std::uint32_t Black = 0x000000, White = 0xFFFFFF, Green = 0x008000;
+
+class Scene : public testing::Test {
+protected:
+  Scene()
+  {
+    FillFaces();
+    BackBuffer = std::make_unique<TBitmap>();
+    BackBuffer->SetSize(683, 446);
+    BackBuffer->Canvas().SetPenColor(clWhite);
+    CenterX = 341.5f;
+    CenterY = 223.0f;
+  }
+  ~Scene() override { BackBuffer.reset(); }
+
+  std::uint32_t At(const std::vector<std::uint32_t>& P, int X, int Y)
+  {
+    return P[static_cast<std::size_t>(Y * 683 + X)];
+  }
+};
+
+TEST_F(Scene, TheRestingCubeIsTheGreenSquareOutlinedOnTheSameColumnsAndRowsAsOnLinux)
+{
+  RotateCube(0, 0, 0);
+  const std::vector<std::uint32_t> p = Pixels(*BackBuffer);
+  struct Spot {
+    int x, y;
+    std::uint32_t colour;
+  };
+  for (const Spot s : {Spot{242, 223, White},
+                       {442, 223, White},
+                       {341, 123, White},
+                       {341, 323, White},
+                       {242, 123, White},
+                       {442, 323, White},
+                       {241, 223, Black},
+                       {443, 223, Black},
+                       {341, 122, Black},
+                       {341, 324, Black},
+                       {243, 124, Green},
+                       {441, 322, Green},
+                       {341, 223, Green},
+                       {0, 0, Black},
+                       {682, 445, Black}})
+    EXPECT_EQ(At(p, s.x, s.y), s.colour) << s.x << "," << s.y;
+}
+
+TEST_F(Scene, ClearingBlackLeavesNothingOfTheFramesBefore)
+{
+  struct Angles {
+    float x, y, z;
+  };
+  // A frame drawn over others equals the same frame drawn on a new bitmap.
+  for (const Angles before : {Angles{0.3f, 1.1f, -0.4f}, {2.0f, 0.1f, 0.0f}, {-1.0f, -2.5f, 3.0f}}) {
+    RotateCube(before.x, before.y, before.z);
+    RotateCube(before.z, before.x, before.y);
+    RotateCube(1.0f, 0.5f, 0.25f);
+    const std::vector<std::uint32_t> over = Pixels(*BackBuffer);
+    BackBuffer = std::make_unique<TBitmap>();
+    BackBuffer->SetSize(683, 446);
+    BackBuffer->Canvas().SetPenColor(clWhite);
+    RotateCube(1.0f, 0.5f, 0.25f);
+    EXPECT_EQ(over, Pixels(*BackBuffer)) << before.x << " " << before.y << " " << before.z;
+  }
+}
+
+TEST_F(Scene, AResizeStartsBlackAndTheNextFrameFillsIt)
+{
+  RotateCube(0.5f, 0.5f, 0.5f);
+  BackBuffer->SetSize(300, 200);
+  for (const std::uint32_t p : Pixels(*BackBuffer))
+    ASSERT_EQ(p, Black);
+  EXPECT_EQ(BackBuffer->Canvas().PenColor(), clWhite);
+  CenterX = 150.0f;
+  CenterY = 100.0f;
+  RotateCube(0, 0, 0);
+  const std::vector<std::uint32_t> p = Pixels(*BackBuffer);
+  EXPECT_EQ(p[100 * 300 + 50], White);
+  EXPECT_EQ(p[100 * 300 + 150], Green);
+  EXPECT_EQ(p[0], Black);
+}
+
+TEST_F(Scene, AnEmptyBitmapDrawsNothingAndFailsNothing)
+{
+  for (const auto& [w, h] : {std::pair{0, 446}, {683, 0}, {0, 0}}) {
+    BackBuffer->SetSize(w, h);
+    EXPECT_TRUE(BackBuffer->Empty());
+    EXPECT_NO_THROW(RotateCube(0.1f, 0.2f, 0.3f));
+    EXPECT_TRUE(BackBuffer->TakeChanged().IsEmpty());
+  }
+}
+
+TEST_F(Scene, ABitmapTooLargeForMemoryIsRefusedAndLeftWithoutPixels)
+{
+  try {
+    BackBuffer->SetSize(32767, 32767);
+    FAIL() << "a 4 GB image in a 32-bit program";
+  } catch (const EOutOfResources& e) {
+    EXPECT_STREQ(e.what(), "The image of 32767 x 32767 pixels is too large for this machine's memory");
+  }
+  EXPECT_NO_THROW(RotateCube(0.1f, 0.2f, 0.3f));
+  EXPECT_TRUE(BackBuffer->TakeChanged().IsEmpty());
+  BackBuffer->SetSize(683, 446);
+  RotateCube(0, 0, 0);
+  EXPECT_EQ(At(Pixels(*BackBuffer), 242, 223), White);
+}
+
+} // namespace
