@@ -1,11 +1,10 @@
 #include "strtofloat.h"
 
+#include "decimal.h"
+
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <locale.h>
 #include <string>
 
 char16_t DecimalSeparator = u'.';
@@ -31,26 +30,12 @@ constexpr std::int64_t MinExponent = -4950;
 // about 11,520 significant digits (the smallest subnormal's half is 5^16446 /
 // 10^16446). Past that many, digits only tell whether the value lies above such a
 // point, so they are kept as one nonzero digit: the rounding is the same, and no
-// reader spends time quadratic in a text of a million digits.
+// conversion spends time on a text of a million digits.
 constexpr std::size_t MaxSignificantDigits = 12000;
 
 [[noreturn]] void Invalid()
 {
   throw EConvertError("Not a valid floating point value");
-}
-
-// Reads the canonical form "[-]0.<digits>e<exponent>", correctly rounded.
-long double ReadCanonical(const char* Canonical)
-{
-#if defined(_WIN32)
-  // mingw-w64's own conversion, linked in, to the 80-bit format: the system's C
-  // runtime has no long double of that size. The program never changes the C
-  // locale there, so its decimal point is ".".
-  return __mingw_strtold(Canonical, nullptr);
-#else
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return strtold_l(Canonical, nullptr, c);
-#endif
 }
 
 } // namespace
@@ -154,20 +139,15 @@ long double ValueOf(std::u16string_view s, const TNumberForm& f)
   if (scaled < MinExponent)
     return f.negative ? -0.0L : 0.0L;
 
-  // A canonical ASCII form that the C library reads without its locale, and with
-  // nothing in it that its own extensions (inf, nan, hexadecimal) could take.
-  std::string canonical;
+  std::string digits;
   const std::size_t kept = std::min(last - first, MaxSignificantDigits);
-  canonical.reserve(kept + 24);
-  canonical += f.negative ? "-0." : "0.";
+  digits.reserve(kept + 1);
   for (std::size_t k = first; k < first + kept; ++k)
-    canonical += static_cast<char>(digit(k));
+    digits += static_cast<char>(digit(k));
   if (kept < last - first)
-    canonical += '1'; // the last digit dropped is nonzero, as digit(last - 1) is
-  canonical += 'e';
-  canonical += std::to_string(scaled);
+    digits += '1'; // the last digit dropped is nonzero, as digit(last - 1) is
 
-  const long double value = ReadCanonical(canonical.c_str());
+  const long double value = DecimalToExtended(digits, scaled, f.negative);
   if (std::isinf(value))
     Invalid();
   return value;
