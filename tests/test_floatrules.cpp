@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -102,10 +104,57 @@ TEST(Trigonometry, IsZeroFromTwoTo63On)
     EXPECT_EQ(Cos(a), 0.0L) << static_cast<double>(a);
   }
   const long double below = std::nextafter(limit, 0.0L);
+#if defined(_WIN32)
+  // There the sine is our own, exact but for the long double's last place.
+  EXPECT_LE(std::fabs(Sin(below) - std::sin(below)),
+            std::fabs(std::nextafter(std::sin(below), 1.0L) - std::sin(below)));
+  EXPECT_NE(Sin(below), 0.0L);
+#else
   EXPECT_EQ(Sin(below), std::sin(below));
+#endif
   EXPECT_EQ(Cos(0.5L), std::cos(0.5L));
   EXPECT_EQ(Sin(0.0L), 0.0L);
   EXPECT_EQ(Cos(0.0L), 1.0L);
+}
+
+// Float angles far from 0, as the program's grow, with the float sine and cosine that
+// the rotation takes, as glibc gives them: the same on every platform.
+TEST(Trigonometry, LargeFloatAnglesGiveTheSameFloatsEverywhere)
+{
+  struct Row {
+    std::uint32_t angle, sine, cosine;
+  };
+  const Row rows[] = {
+      {0x46071024, 0xBF7F9574, 0xBD6977FC}, // 8644.04
+      {0xDAEA68F4, 0xBF7388F3, 0x3E9DD1B5}, // -3.29903e+16
+      {0x462E8EEE, 0x3E6865CF, 0x3F7951EB}, // 11171.7
+      {0xDC7D5E74, 0xBF3000A7, 0xBF39E69A}, // -2.85268e+17
+      {0x4E8B7F41, 0xBF7057B7, 0x3EB04FB0}, // 1.17019e+09
+      {0xD2B2C844, 0x3EC15791, 0x3F6D0BBA}, // -3.83932e+11
+      {0x57AD5465, 0x3F1C4EEE, 0x3F4ABD91}, // 3.81156e+14
+      {0xCFBE4A28, 0xBEEE8730, 0xBF62858F}, // -6.38506e+09
+      {0x48FED338, 0x3EBD24B9, 0x3F6DE421}, // 521882
+      {0xC56775C6, 0xBF0BA11E, 0xBF569189}, // -3703.36
+      {0x42532178, 0x3F15A88D, 0xBF4FB2A1}, // 52.7827
+      {0xD6E8E47C, 0x3F1C1668, 0xBF4AE918}, // -1.28034e+14
+      {0x4D1F0B90, 0x3F18ADC3, 0x3F4D7CDA}, // 1.66771e+08
+      {0xC461D6F6, 0x3F7D177D, 0x3E19E98C}, // -903.359
+      {0x5B0E31FF, 0xBF697F58, 0xBED1E77D}, // 4.00244e+16
+      {0xC81A21BE, 0x3EF36883, 0xBF61385A}, // -157831
+      {0x4C8F3E84, 0xBF7FA014, 0x3D5D8883}, // 7.51012e+07
+      {0xC8F05F20, 0x3E904363, 0x3F75A0B9}, // -492281
+      {0x534307CA, 0xBF5C59FD, 0x3F024FDD}, // 8.37649e+11
+      {0xD1BEFE50, 0x3E8A9424, 0x3F7671D8}, // -1.02539e+11
+      {0x525DADF4, 0xBF7D2ED1, 0x3E177ED2}, // 2.38027e+11
+      {0xC781DDC8, 0xBE796255, 0xBF784AC8}, // -66491.6
+      {0x480BF352, 0x3F2EA79B, 0xBF3B2AEC}, // 143309
+      {0xC769CC88, 0x3F633611, 0x3EEBE3F1}, // -59852.5
+  };
+  for (const Row& r : rows) {
+    const float angle = std::bit_cast<float>(r.angle);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(Sin(angle))), r.sine) << angle;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(Cos(angle))), r.cosine) << angle;
+  }
 }
 
 TEST(Errors, CarryTheirMessages)

@@ -1,5 +1,7 @@
 #include "floatrules.h"
 
+#include "trig.h"
+
 #include <cmath>
 
 namespace {
@@ -41,12 +43,21 @@ std::int32_t Round(long double X)
   return static_cast<std::int32_t>(r);
 }
 
+// glibc's own sine and cosine reduce exactly; mingw-w64's do not (see trig.h).
+#if defined(_WIN32)
+#define CUBEWHIRL_SIN ReducedSin
+#define CUBEWHIRL_COS ReducedCos
+#else
+#define CUBEWHIRL_SIN std::sin
+#define CUBEWHIRL_COS std::cos
+#endif
+
 long double Sin(long double X)
 {
-  return std::fabs(X) >= TrigLimit ? 0.0L : std::sin(X);
+  return std::fabs(X) >= TrigLimit ? 0.0L : CUBEWHIRL_SIN(X);
 }
 
 long double Cos(long double X)
 {
-  return std::fabs(X) >= TrigLimit ? 0.0L : std::cos(X);
+  return std::fabs(X) >= TrigLimit ? 0.0L : CUBEWHIRL_COS(X);
 }
