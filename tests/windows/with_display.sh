@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs a Windows test program under Wine on an X server of its own:
+# with_display.sh PROGRAM.exe. Wine's desktop process keeps to the display of the
+# first program it served, so the wineserver starts and ends with this run.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+. "$here/scripts/xvfb.sh"
+wineserver -k 2>/dev/null || true
+start_xvfb 1280x1024
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
+DISPLAY=$display "$here/scripts/wine-run" "$@"
