@@ -114,7 +114,7 @@ private:
 
   // One window procedure, handing each message to a handler of its own.
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
-  LRESULT Handle(UINT Message, WPARAM W, LPARAM L);
+  LRESULT Dispatch(UINT Message, WPARAM W, LPARAM L);
   void OnSize(WPARAM Kind);
   void OnPaint();
   void OnTimer(UINT_PTR Id);

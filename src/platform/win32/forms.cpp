@@ -271,7 +271,7 @@ LRESULT CALLBACK TForm::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L
   // No exception may cross the system's frames: one that escapes is reported, and
   // the program goes on with its next message.
   try {
-    return form->Handle(Message, W, L);
+    return form->Dispatch(Message, W, L);
   } catch (const std::exception& e) {
     ReportException(e);
   } catch (...) {
@@ -280,7 +280,7 @@ LRESULT CALLBACK TForm::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L
   return 0;
 }
 
-LRESULT TForm::Handle(UINT Message, WPARAM W, LPARAM L)
+LRESULT TForm::Dispatch(UINT Message, WPARAM W, LPARAM L)
 {
   switch (Message) {
   case WM_SIZE:
