@@ -7,10 +7,17 @@
 #include "scene.h"
 #include "win32/application.h"
 
+#include "platform/errors.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -29,12 +36,81 @@ std::wstring TextOf(HWND Window)
   return text;
 }
 
+// A message box of this process as the user sees it, answered with OK.
+struct SeenBox {
+  bool seen = false;
+  std::wstring caption, text;
+  bool icon = false;
+};
+
+// Watches, on a thread of its own, for the next message box, reads it and presses
+// OK; until told to stop.
+class BoxAnswerer {
+public:
+  BoxAnswerer()
+      : watcher([this] {
+          while (!stop) {
+            if (HWND found = FindWindowW(L"#32770", nullptr); found && IsWindowVisible(found)) {
+              Read(found);
+              PostMessageW(found, WM_COMMAND, IDOK, 0);
+              return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        })
+  {
+  }
+
+  SeenBox Stop()
+  {
+    stop = true;
+    watcher.join();
+    return box;
+  }
+
+private:
+  void Read(HWND Box)
+  {
+    box.seen = true;
+    box.caption = TextOf(Box);
+    EnumChildWindows(Box, &ReadChild, reinterpret_cast<LPARAM>(&box));
+  }
+
+  static BOOL CALLBACK ReadChild(HWND Child, LPARAM Seen)
+  {
+    auto& b = *reinterpret_cast<SeenBox*>(Seen);
+    wchar_t name[16] = {};
+    GetClassNameW(Child, name, 16);
+    if (std::wstring(name) == L"Static") {
+      // The box's template has an icon place whether or not it shows one.
+      if ((GetWindowLongW(Child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+        b.icon = b.icon || (IsWindowVisible(Child) && SendMessageW(Child, STM_GETICON, 0, 0) != 0);
+      else if (const std::wstring t = TextOf(Child); !t.empty())
+        b.text = t;
+    }
+    return TRUE;
+  }
+
+  SeenBox box;
+  std::atomic<bool> stop{false};
+  std::thread watcher;
+};
+
 class Form : public testing::Test {
 protected:
   Form()
   {
     InitApplication();
     form = std::make_unique<TForm1>();
+  }
+  ~Form() override
+  {
+    form.reset();
+    // The main window's end asked the message loop to end; no later box's own loop
+    // may take that for itself.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
   }
 
   // Sets the client size as the user would by dragging the frame.
@@ -135,6 +211,76 @@ TEST_F(Form, ReadsTheDecimalSymbolAgainWhenTheSystemAnnouncesAChange)
   EXPECT_EQ(SpeedZ, 0.01f);
   SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved);
   SpeedX = SpeedY = SpeedZ = 0;
+}
+
+TEST_F(Form, SetReadsTheFieldsInTurnAndAnswersABadOneWithOneBoxWithoutIcon)
+{
+  struct Row {
+    const char* name;
+    const wchar_t* texts[3];
+    float x, y, z; // the speeds after SET, from 1, 2, 3
+    bool box;
+  };
+  const Row rows[] = {
+      {"AllValid", {L"0.5", L"-0.25", L" 1e-3 "}, 0.5f, -0.25f, 0.001f, false},
+      {"SecondInvalid", {L"0.5", L"x", L"0.25"}, 0.5f, 2, 3, true},
+      {"FirstEmpty", {L"", L"0.5", L"0.25"}, 1, 2, 3, true},
+      {"TooLargeForAFloat", {L"1E39", L"0.5", L"0.25"}, 1, 2, 3, true},
+      {"CommaUnderAPoint", {L"0,01", L"0.5", L"0.25"}, 1, 2, 3, true},
+  };
+  DecimalSeparator = u'.';
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    SpeedX = 1;
+    SpeedY = 2;
+    SpeedZ = 3;
+    SetWindowTextW(form->Edit1->Handle(), r.texts[0]);
+    SetWindowTextW(form->Edit2->Handle(), r.texts[1]);
+    SetWindowTextW(form->Edit3->Handle(), r.texts[2]);
+    BoxAnswerer answerer;
+    SendMessageW(form->Button1->Handle(), BM_CLICK, 0, 0);
+    const SeenBox box = answerer.Stop();
+    EXPECT_EQ(SpeedX, r.x);
+    EXPECT_EQ(SpeedY, r.y);
+    EXPECT_EQ(SpeedZ, r.z);
+    EXPECT_EQ(box.seen, r.box);
+    if (r.box) {
+      EXPECT_EQ(box.text, L"Enter a valid number.");
+      EXPECT_EQ(box.caption, ApplicationTitle());
+      EXPECT_FALSE(box.icon);
+    }
+    // The fields keep what was typed.
+    EXPECT_EQ(TextOf(form->Edit2->Handle()), r.texts[1]);
+  }
+  SpeedX = SpeedY = SpeedZ = 0;
+}
+
+TEST_F(Form, AnErrorEscapingAHandlerIsReportedWithTheErrorIconAndItsMessage)
+{
+  EXPECT_EQ(ApplicationTitle(), L"form_tests") << "the executable's name up to its first dot";
+  struct Row {
+    const char* name;
+    void (*raise)();
+    const wchar_t* text;
+  };
+  const Row rows[] = {
+      {"DotAppended", [] { throw std::runtime_error("Floating point overflow"); },
+       L"Floating point overflow."},
+      {"DotKept", [] { throw std::runtime_error("Ends with a dot."); }, L"Ends with a dot."},
+      {"BelowTheDot", [] { throw std::runtime_error("Stop!"); }, L"Stop!"},
+      {"OutOfMemory", [] { throw std::bad_alloc(); }, L"Out of memory."},
+      {"Unknown", [] { throw 42; }, L"Unknown error."},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    BoxAnswerer answerer;
+    Guarded(r.raise);
+    const SeenBox box = answerer.Stop();
+    EXPECT_TRUE(box.seen);
+    EXPECT_EQ(box.text, r.text);
+    EXPECT_EQ(box.caption, ApplicationTitle());
+    EXPECT_TRUE(box.icon);
+  }
 }
 
 } // namespace

@@ -42,7 +42,7 @@ void InitApplication()
 
 void SetApplicationWindow(HWND Window)
 {
-  if (!mainWindow)
+  if (!mainWindow || !Window)
     mainWindow = Window;
 }
 

@@ -17,7 +17,7 @@ const std::wstring& ApplicationTitle();
 void InitApplication();
 
 // The first window made is the main one: boxes belong to it, and closing it ends
-// the message loop.
+// the message loop. Its end is told with nullptr.
 void SetApplicationWindow(HWND Window);
 HWND ApplicationWindow();
 

@@ -178,6 +178,8 @@ TForm::~TForm()
 {
   timers.clear();
   if (handle) {
+    if (ApplicationWindow() == handle)
+      SetApplicationWindow(nullptr);
     SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
     DestroyWindow(handle);
   }
@@ -387,7 +389,9 @@ void TForm::OnCommand(WPARAM W, LPARAM L)
 void TForm::OnDestroy()
 {
   timers.clear();
-  if (ApplicationWindow() == handle)
+  if (ApplicationWindow() == handle) {
+    SetApplicationWindow(nullptr);
     PostQuitMessage(0);
+  }
   handle = nullptr;
 }
