@@ -220,4 +220,24 @@ TEST_F(WindowsProgram, ABadFieldIsAnsweredWithABoxWhileTheCubeTurnsBehindIt)
   CloseAndExpectExitCodeZero();
 }
 
+TEST_F(WindowsProgram, EnterPressesAFocusedSetButNotFromAField)
+{
+  ASSERT_NO_FATAL_FAILURE(Start("."));
+  // In a field, Enter does nothing: SET is no default button.
+  ASSERT_TRUE(x.Click(window, FieldSpot(2).x, FieldSpot(2).y));
+  ASSERT_TRUE(x.Key("Return"));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(x.Find("cubewhirl"), 0u) << "Enter in a field pressed SET";
+  // Tab to SET, then Enter: the defaults are no numbers with a point.
+  ASSERT_TRUE(x.Key("Tab"));
+  ASSERT_TRUE(x.Key("Return"));
+  Window box = 0;
+  ASSERT_TRUE(Eventually([&] { return (box = x.Find("cubewhirl")) != 0; }))
+      << "Enter on SET did not press it";
+  ASSERT_TRUE(x.Xdotool({"windowfocus", "--sync", std::to_string(box)}));
+  ASSERT_TRUE(x.Key("Return"));
+  ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") == 0; }));
+  CloseAndExpectExitCodeZero();
+}
+
 } // namespace
