@@ -8,4 +8,9 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 wineserver -k 2>/dev/null || true
 start_xvfb 1280x1024
 trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
-DISPLAY=$display "$here/scripts/wine-run" "$@"
+export DISPLAY=$display
+# Wine waits up to 2 s for a window manager at each window it leaves to one, and
+# there is none here: the test program's windows are Wine's own to manage.
+"$here/scripts/wine-run" reg add "HKCU\\Software\\Wine\\AppDefaults\\$(basename "$1")\\X11 Driver" \
+  /v Managed /t REG_SZ /d N /f >/dev/null
+"$here/scripts/wine-run" "$@"
