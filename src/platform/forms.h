@@ -69,7 +69,6 @@ private:
   HDC held = nullptr;
   HBITMAP heldPixels = nullptr;
   HGDIOBJ heldInitial = nullptr;
-  HGDIOBJ heldSource = nullptr;
 };
 
 class TForm : public TObject {

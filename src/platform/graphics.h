@@ -139,7 +139,13 @@ public:
 
   TCanvas& Canvas() { return canvas; }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+  // Around a resize, for the window to go on showing the last frame: while kept,
+  // the first pixels that a new size replaces are not freed but handed over by
+  // TakeReplaced (nullptr when none were replaced), with no copy.
+  void KeepReplaced(bool Keep) { keepReplaced = Keep; }
+  HBITMAP TakeReplaced();
+#else
   // The pixels, for copying elsewhere; finishes any drawing in progress.
   const QImage& Image();
 #endif
@@ -162,6 +168,8 @@ private:
 #if defined(_WIN32)
   HBITMAP pixels = nullptr;
   HGDIOBJ initial = nullptr;
+  HBITMAP replaced = nullptr;
+  bool keepReplaced = false;
   TCanvas canvas;
 #else
   QImage image;

@@ -192,6 +192,31 @@ TEST_F(Form, AResizeMovesTheControlsThenFitsTheImageAndTheCentre)
   EXPECT_EQ(BackBuffer->Width(), 1001);
 }
 
+// Until the next tick draws at the new size, the window shows the last frame where
+// it was, and what the resize uncovered in the window's background colour.
+TEST_F(Form, AResizeKeepsTheLastFrameUntilTheNextTick)
+{
+  ShowWindow(form->Handle(), SW_SHOWNORMAL);
+  form->Timer1Timer(form->Timer1);
+  SetClientSize(1001, 700);
+  InvalidateRect(form->Handle(), nullptr, FALSE);
+  UpdateWindow(form->Handle());
+  HDC dc = GetDC(form->Handle());
+  const COLORREF outline = GetPixel(dc, 242, 223), face = GetPixel(dc, 341, 223),
+                 uncovered = GetPixel(dc, 900, 600);
+  ReleaseDC(form->Handle(), dc);
+  EXPECT_EQ(outline, RGB(255, 255, 255));
+  EXPECT_EQ(face, RGB(0, 128, 0));
+  EXPECT_EQ(uncovered, GetSysColor(COLOR_BTNFACE));
+
+  // The next tick draws at the new size, centred.
+  form->Timer1Timer(form->Timer1);
+  dc = GetDC(form->Handle());
+  EXPECT_EQ(GetPixel(dc, 400, 350), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 242, 223), RGB(0, 0, 0));
+  ReleaseDC(form->Handle(), dc);
+}
+
 TEST_F(Form, ReadsTheDecimalSymbolAgainWhenTheSystemAnnouncesAChange)
 {
   wchar_t saved[8] = {};

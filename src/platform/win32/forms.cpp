@@ -126,26 +126,25 @@ void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
 void TWindowCanvas::Hold()
 {
   DropHeld();
-  if (!shown || shown->Empty())
-    return;
-  const int w = shownArea.right - shownArea.left, h = shownArea.bottom - shownArea.top;
-  HDC source = shown->Canvas().Handle();
-  held = CreateCompatibleDC(source);
-  heldPixels = held ? CreateCompatibleBitmap(source, w, h) : nullptr;
-  if (!heldPixels) {
-    DropHeld();
-    return;
-  }
-  heldInitial = SelectObject(held, heldPixels);
-  BitBlt(held, 0, 0, w, h, source, 0, 0, SRCCOPY);
-  heldSource = GetCurrentObject(source, OBJ_BITMAP);
+  if (shown)
+    shown->KeepReplaced(true);
 }
 
 void TWindowCanvas::ReleaseUnlessRemade()
 {
-  // Still the bitmap's own pixels: the frame there is the one held.
-  if (held && shown && GetCurrentObject(shown->Canvas().Handle(), OBJ_BITMAP) == heldSource)
-    DropHeld();
+  if (!shown)
+    return;
+  shown->KeepReplaced(false);
+  // Remade: the frame it had is what the window goes on showing.
+  if (HBITMAP frame = shown->TakeReplaced()) {
+    held = CreateCompatibleDC(nullptr);
+    if (!held) {
+      DeleteObject(frame);
+      return;
+    }
+    heldPixels = frame;
+    heldInitial = SelectObject(held, heldPixels);
+  }
 }
 
 void TWindowCanvas::DropHeld()

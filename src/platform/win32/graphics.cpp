@@ -4,6 +4,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -141,6 +142,13 @@ TBitmap::~TBitmap()
     SelectObject(canvas.dc, initial);
     DeleteObject(pixels);
   }
+  if (replaced)
+    DeleteObject(replaced);
+}
+
+HBITMAP TBitmap::TakeReplaced()
+{
+  return std::exchange(replaced, nullptr);
 }
 
 bool TBitmap::HasPixels() const
@@ -152,7 +160,10 @@ void TBitmap::MakePixels()
 {
   if (pixels) {
     SelectObject(canvas.dc, initial);
-    DeleteObject(pixels);
+    if (keepReplaced && !replaced)
+      replaced = pixels;
+    else
+      DeleteObject(pixels);
     pixels = nullptr;
   }
   canvas.width = canvas.height = 0;
