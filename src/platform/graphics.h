@@ -143,7 +143,10 @@ public:
   // Around a resize, for the window to go on showing the last frame: while kept,
   // the first pixels that a new size replaces are not freed but handed over by
   // TakeReplaced (nullptr when none were replaced), with no copy.
-  void KeepReplaced(bool Keep) { keepReplaced = Keep; }
+  void KeepReplaced(bool Keep)
+  {
+    keepReplaced = Keep;
+  }
   HBITMAP TakeReplaced();
 #else
   // The pixels, for copying elsewhere; finishes any drawing in progress.
