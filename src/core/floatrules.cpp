@@ -45,19 +45,19 @@ std::int32_t Round(long double X)
 
 // glibc's own sine and cosine reduce exactly; mingw-w64's do not (see trig.h).
 #if defined(_WIN32)
-#define CUBEWHIRL_SIN ReducedSin
-#define CUBEWHIRL_COS ReducedCos
+constexpr auto LibrarySin = ReducedSin;
+constexpr auto LibraryCos = ReducedCos;
 #else
-#define CUBEWHIRL_SIN std::sin
-#define CUBEWHIRL_COS std::cos
+constexpr auto LibrarySin = [](long double X) { return std::sin(X); };
+constexpr auto LibraryCos = [](long double X) { return std::cos(X); };
 #endif
 
 long double Sin(long double X)
 {
-  return std::fabs(X) >= TrigLimit ? 0.0L : CUBEWHIRL_SIN(X);
+  return std::fabs(X) >= TrigLimit ? 0.0L : LibrarySin(X);
 }
 
 long double Cos(long double X)
 {
-  return std::fabs(X) >= TrigLimit ? 0.0L : CUBEWHIRL_COS(X);
+  return std::fabs(X) >= TrigLimit ? 0.0L : LibraryCos(X);
 }

@@ -32,7 +32,7 @@ public:
     } catch (const std::exception& e) {
       Report([&] { ReportException(e); });
     } catch (...) {
-      Report([] { ShowErrorReport(QStringLiteral("Unknown error")); });
+      Report([] { ReportUnknownException(); });
     }
     return false;
   }
