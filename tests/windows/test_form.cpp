@@ -282,7 +282,7 @@ TEST_F(Form, SetReadsTheFieldsInTurnAndAnswersABadOneWithOneBoxWithoutIcon)
 
 TEST_F(Form, AnErrorEscapingAHandlerIsReportedWithTheErrorIconAndItsMessage)
 {
-  EXPECT_EQ(ApplicationTitle(), L"form_tests") << "the executable's name up to its first dot";
+  EXPECT_EQ(ApplicationTitle(), L"unit_tests") << "the executable's name up to its first dot";
   struct Row {
     const char* name;
     void (*raise)();
