@@ -10,7 +10,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -50,16 +53,34 @@ public:
 
   bool Ok() const { return compositor > 0 && fs::exists(dir / socket); }
 
+  // What the user may have set for Qt's Wayland client is left out, so that the
+  // program's own choices are what is tested.
   std::vector<std::string> Env() const
   {
-    return {"XDG_RUNTIME_DIR=" + dir.string(), "WAYLAND_DISPLAY=" + socket,
-            "DISPLAY=", "QT_QPA_PLATFORM=wayland", "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS};
+    return {"XDG_RUNTIME_DIR=" + dir.string(),
+            "WAYLAND_DISPLAY=" + socket,
+            "DISPLAY=",
+            "QT_QPA_PLATFORM=wayland",
+            "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION",
+            "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS};
   }
 
-  pid_t StartProgram()
+  // The program, with its standard error kept in the session's directory.
+  pid_t StartProgram(const std::vector<std::string>& Extra = {})
   {
-    program = Spawn({ProgramPath()}, Env(), DevNull());
+    std::vector<std::string> env = Env();
+    env.insert(env.end(), Extra.begin(), Extra.end());
+    const int err = open((dir / "program.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    program = Spawn({ProgramPath()}, env, DevNull(), err);
+    if (err >= 0)
+      close(err);
     return program;
+  }
+
+  std::string ProgramErrors() const
+  {
+    std::ifstream in(dir / "program.err");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
   // What the compositor shows now, as it writes it into its working directory.
@@ -99,6 +120,32 @@ bool ShowsTheFrontFace(const QImage& shot)
   return count >= 195 * 195;
 }
 
+// The file names of the shared objects a process has mapped.
+std::set<std::string> MappedFiles(pid_t Pid)
+{
+  std::set<std::string> names;
+  std::ifstream maps("/proc/" + std::to_string(Pid) + "/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (const std::size_t slash = line.rfind('/'); slash != std::string::npos)
+      names.insert(line.substr(slash + 1));
+  return names;
+}
+
+std::vector<std::string> Matching(const std::set<std::string>& Names, const std::vector<std::string>& Parts)
+{
+  std::vector<std::string> found;
+  for (const std::string& name : Names)
+    for (const std::string& part : Parts)
+      if (name.find(part) != std::string::npos)
+        found.push_back(name);
+  return found;
+}
+
+// What a GL client buffer integration brings in: Qt's plugin for it, Mesa's EGL, its
+// software driver and the LLVM under that.
+const std::vector<std::string> GraphicsStack = {"libqt-plugin-wayland-egl", "libEGL_mesa", "swrast_dri",
+                                                "libLLVM"};
+
 TEST(Wayland, TheCubeDrawsNativelyAndSigtermClosesWithExitCodeZero)
 {
   WaylandSession session;
@@ -110,6 +157,43 @@ TEST(Wayland, TheCubeDrawsNativelyAndSigtermClosesWithExitCodeZero)
   ASSERT_EQ(kill(program, SIGTERM), 0);
   EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
   session.program = -1;
+}
+
+} // namespace
+
+namespace {
+
+// The program paints with a raster painter: it loads no GL stack to do so, and says
+// nothing about the one it did not load.
+TEST(Wayland, PaintsWithoutLoadingAGraphicsStack)
+{
+  WaylandSession session;
+  ASSERT_TRUE(Eventually([&] { return session.Ok(); }, 60s)) << "weston could not be started";
+  const pid_t program = session.StartProgram();
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(Eventually([&] { return ShowsTheFrontFace(session.Screenshot()); }, 60s))
+      << "no cube on the compositor's screen";
+  EXPECT_EQ(Matching(MappedFiles(program), GraphicsStack), std::vector<std::string>{});
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
+  session.program = -1;
+  EXPECT_EQ(session.ProgramErrors().find("client buffer integration"), std::string::npos)
+      << session.ProgramErrors();
+}
+
+// A user who names a client buffer integration gets it. Only Qt's own plugin is
+// looked for: what it loads under it is the machine's drivers' business.
+TEST(Wayland, AClientBufferIntegrationTheUserAsksForIsLoaded)
+{
+  WaylandSession session;
+  ASSERT_TRUE(Eventually([&] { return session.Ok(); }, 60s)) << "weston could not be started";
+  // The drivers' own leaks are not the program's.
+  const pid_t program = session.StartProgram(
+      {"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=wayland-egl", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(Eventually([&] { return ShowsTheFrontFace(session.Screenshot()); }, 60s))
+      << "no cube on the compositor's screen";
+  EXPECT_EQ(Matching(MappedFiles(program), {"libqt-plugin-wayland-egl"}).size(), 1u);
 }
 
 } // namespace

@@ -30,9 +30,11 @@ pid_t Spawn(const std::vector<std::string>& Args, const std::vector<std::string>
   for (char** e = environ; *e; ++e)
     envStrings.emplace_back(*e);
   for (const std::string& extra : Env) {
-    const std::string key = extra.substr(0, extra.find('=') + 1);
+    const std::size_t equals = extra.find('=');
+    const std::string key = equals == std::string::npos ? extra + "=" : extra.substr(0, equals + 1);
     std::erase_if(envStrings, [&](const std::string& s) { return s.rfind(key, 0) == 0; });
-    envStrings.push_back(extra);
+    if (equals != std::string::npos)
+      envStrings.push_back(extra);
   }
   std::vector<char*> argv, envp;
   for (const std::string& a : Args)

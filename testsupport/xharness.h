@@ -44,8 +44,9 @@ constexpr Spot SetSpot(int WindowWidth = 683)
 // The program under test, as built.
 const char* ProgramPath();
 
-// Starts a program with some variables set or replaced ("NAME=value"). The child
-// dies with its parent, so nothing outlives a failed run holding its output open.
+// Starts a program with some variables set or replaced ("NAME=value"), or removed
+// ("NAME"). The child dies with its parent, so nothing outlives a failed run holding
+// its output open.
 pid_t Spawn(const std::vector<std::string>& Args, const std::vector<std::string>& Env, int StdoutFd = -1,
             int StderrFd = -1, int KeepFd = -1);
 

@@ -104,6 +104,34 @@ void StartupHandler(QtMsgType Type, const QMessageLogContext&, const QString& Te
   heldMessages.push_back({Type, Text});
 }
 
+// The window paints with a raster painter into shared memory. Left to itself, Qt's
+// Wayland client loads an EGL client buffer integration at the first show (Mesa's
+// EGL, its software driver and LLVM: some 50 MB resident and 40 ms of start-up) that
+// nothing here draws with. "none" names no integration, so none is loaded; a user
+// who sets the variable gets what they asked for.
+constexpr char ClientBufferIntegration[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
+bool choseNoClientBuffers = false;
+
+// Qt says at the first show, as a warning, that it loaded the integration it was
+// told not to load; that is the choice above, not news for the user.
+void QuietAboutNoClientBuffers(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
+{
+  if (Context.category && qstrcmp(Context.category, "qt.qpa.wayland") == 0 &&
+      (Text.startsWith(QLatin1String("Failed to load client buffer integration: \"none\"")) ||
+       Text.startsWith(QLatin1String("Available client buffer integrations:"))))
+    return;
+  if (previousHandler)
+    previousHandler(Type, Context, Text);
+}
+
+void ChooseNoWaylandClientBuffers()
+{
+  if (qEnvironmentVariableIsSet(ClientBufferIntegration))
+    return;
+  qputenv(ClientBufferIntegration, "none");
+  choseNoClientBuffers = true;
+}
+
 } // namespace
 
 QString TitleFromFileName(const QString& FileName)
@@ -130,9 +158,10 @@ std::unique_ptr<QApplication> CreateApplication(int& Argc, char** Argv)
 {
   startupName = Argc > 0 && Argv[0] ? QFileInfo(QString::fromLocal8Bit(Argv[0])).fileName().toLocal8Bit()
                                     : QByteArray("cubewhirl");
+  ChooseNoWaylandClientBuffers();
   previousHandler = qInstallMessageHandler(StartupHandler);
   std::unique_ptr<QApplication> app = std::make_unique<TApplication>(Argc, Argv);
-  qInstallMessageHandler(previousHandler);
+  qInstallMessageHandler(choseNoClientBuffers ? QuietAboutNoClientBuffers : previousHandler);
   for (const HeldMessage& m : heldMessages)
     qt_message_output(m.type, QMessageLogContext(), m.text);
   heldMessages.clear();
