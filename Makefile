@@ -14,13 +14,19 @@ SANITIZE_BUILD ?= $(BUILD)/sanitize
 # The native 32-bit Windows program, cross-compiled by mingw-w64; tested under Wine.
 WINDOWS_BUILD ?= $(BUILD)/windows
 
-.PHONY: all bootstrap configure run test sanitize windows soak bench install package clean
+.PHONY: all bootstrap configure run test sanitize windows soak bench install package uninstall clean
+
+# The Debian packages that the goals on the command line need: the program's build
+# for most, more for the tests, and only the cross compiler for `make windows`.
+BOOTSTRAP_GROUPS = $(sort $(if $(filter-out windows clean uninstall,$(or $(MAKECMDGOALS),all)),build) \
+  $(if $(filter test soak sanitize,$(MAKECMDGOALS)),test) $(if $(filter windows,$(MAKECMDGOALS)),windows) \
+  $(if $(filter bench,$(MAKECMDGOALS)),bench) $(if $(filter package,$(MAKECMDGOALS)),package))
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 bootstrap:
-	@scripts/bootstrap
+	@scripts/bootstrap $(BOOTSTRAP_GROUPS)
 
 configure: bootstrap
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(OWN_FLAGS) \
