@@ -18,7 +18,7 @@ WINDOWS_BUILD ?= $(BUILD)/windows
 
 # The Debian packages that the goals on the command line need: the program's build
 # for most, more for the tests, and only the cross compiler for `make windows`.
-BOOTSTRAP_GROUPS = $(sort $(if $(filter-out windows clean uninstall,$(or $(MAKECMDGOALS),all)),build) \
+BOOTSTRAP_GROUPS = $(sort $(if $(filter-out windows clean,$(or $(MAKECMDGOALS),all)),build) \
   $(if $(filter test soak sanitize,$(MAKECMDGOALS)),test) $(if $(filter windows,$(MAKECMDGOALS)),windows) \
   $(if $(filter bench,$(MAKECMDGOALS)),bench) $(if $(filter package,$(MAKECMDGOALS)),package))
 
@@ -67,8 +67,14 @@ bench: configure
 	$(BUILD)/bench/cubewhirl_bench
 	$(BUILD)/bench/cubewhirl_xbench
 
+# The folders an install makes are noted first, so that uninstall removes just those.
 install: all
-	cmake --install $(BUILD)
+	@cmake -DMODE=record -DBUILD=$(BUILD) -DPREFIX=$(PREFIX) -P cmake/installed.cmake
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# What an install under PREFIX (within DESTDIR) put there, and the folders it made.
+uninstall: all
+	@cmake -DMODE=remove -DBUILD=$(BUILD) -DPREFIX=$(PREFIX) -P cmake/installed.cmake
 
 package: all
 	cd $(BUILD) && cpack -G DEB

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -24,10 +25,12 @@ protected:
   RealProgram() = default;
   RealProgram(int ScreenWidth, int ScreenHeight) : x(ScreenWidth, ScreenHeight) {}
 
+  // A test whose X server did not start ends here, with the reason.
+  void SetUp() override { ASSERT_TRUE(x.Ok()) << x.Failure(); }
+
   void Start(const std::vector<std::string>& env = {}, const std::vector<std::string>& args = {},
              const std::vector<std::string>& before = {})
   {
-    ASSERT_TRUE(x.Ok()) << "Xvfb could not be started";
     program = x.StartProgram(env, args, before);
     ASSERT_GT(program, 0);
     ASSERT_TRUE(Eventually([&] { return (window = x.Find("Cubewhirl")) != 0; }))
@@ -373,6 +376,18 @@ Finished RunWithoutDisplay(const std::vector<std::string>& Args, const std::vect
   if (pid > 0)
     f.code = WaitExit(pid, 60s);
   return f;
+}
+
+// A server that cannot start is named as the reason, so that its fixture ends the
+// test there instead of driving a display that is not there.
+TEST(XServer, OneThatCannotStartSaysWhy)
+{
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", "/nonexistent", 1);
+  XSession x;
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_FALSE(x.Ok());
+  EXPECT_EQ(x.Failure(), "Xvfb did not start: it ended with exit status 127");
 }
 
 TEST(NoDisplay, SaysSoInOneLineAndEndsWithAnError)

@@ -30,6 +30,9 @@ protected:
   WindowsProgram() { EndWineServer(); }
   ~WindowsProgram() override { EndWineServer(); }
 
+  // A test whose X server did not start ends here, with the reason.
+  void SetUp() override { ASSERT_TRUE(x.Ok()) << x.Failure(); }
+
   void Wine(const std::vector<std::string>& Args)
   {
     std::vector<std::string> command{WINE_RUN};
@@ -49,7 +52,6 @@ protected:
   // Starts the program, through `start` when a show state is asked for.
   void Start(const std::string& Decimal, const std::vector<std::string>& Through = {})
   {
-    ASSERT_TRUE(x.Ok()) << "Xvfb could not be started";
     ASSERT_NO_FATAL_FAILURE(SetDecimalSymbol(Decimal));
     std::vector<std::string> before{WINE_RUN};
     before.insert(before.end(), Through.begin(), Through.end());
@@ -152,7 +154,6 @@ TEST_F(WindowsProgram, AResizeKeepsTheControlsTopRightAndTheCubeCentred)
 // frame is as wide at the bottom as at the sides, and the cube's first row is black.
 TEST_F(WindowsProgram, OpensMaximisedWhenStartedSo)
 {
-  ASSERT_TRUE(x.Ok());
   ASSERT_NO_FATAL_FAILURE(Wine(
       {"reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f"}));
   ASSERT_NO_FATAL_FAILURE(Start(".", {"start", "/wait", "/max", "/unix"}));

@@ -12,6 +12,9 @@ contents=$(dpkg-deb -c "$deb")
 recommends=$(dpkg-deb -f "$deb" Recommends)
 grep -q "usr/share/man/man6/cubewhirl.6.gz" <<<"$contents"
 grep -qw qt6-wayland <<<"$recommends"
+# The manual page names the files where the package puts them.
+page=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man6/cubewhirl.6.gz | zcat)
+grep -q '^\.I /usr/bin/cubewhirl$' <<<"$page"
 report=$(lintian "$deb" 2>&1 | grep -v "running with root privileges" || true)
 if grep -qE "^[EW]: " <<<"$report"; then
   printf '%s\n' "$report"

@@ -46,7 +46,7 @@ TEST(Soak, RunsOnKeepsItsMemoryAndShowsOnlyTheNumberMessage)
   const auto span = std::chrono::seconds(env ? std::atoi(env) : 20);
 
   XSession x;
-  ASSERT_TRUE(x.Ok());
+  ASSERT_TRUE(x.Ok()) << x.Failure();
   const pid_t program = x.StartProgram({"LC_ALL=C"});
   Window window = 0;
   ASSERT_TRUE(Eventually([&] { return (window = x.Find("Cubewhirl")) != 0; }));

@@ -125,8 +125,10 @@ double CpuSeconds(pid_t Pid)
 XSession::XSession(int ScreenWidth, int ScreenHeight)
 {
   int fds[2];
-  if (pipe(fds) != 0)
+  if (pipe(fds) != 0) {
+    failure = "Xvfb could not be started: no pipe for its display number";
     return;
+  }
   server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                   std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24", "-nolisten",
                   "tcp", "-noreset"},
@@ -137,10 +139,18 @@ XSession::XSession(int ScreenWidth, int ScreenHeight)
   while (read(fds[0], &c, 1) == 1 && c != '\n')
     number += c;
   close(fds[0]);
-  if (number.empty())
+  if (number.empty()) {
+    const std::optional<int> status = WaitExit(server, 10s);
+    failure = "Xvfb did not start: " +
+              (status ? "it ended with exit status " + std::to_string(*status) : "it gave no display number");
     return;
+  }
   display = ":" + number;
   dpy = XOpenDisplay(display.c_str());
+  if (!dpy) {
+    failure = "Xvfb started, but its display " + display + " cannot be opened";
+    return;
+  }
   // Windows come and go between a query and the next look at them.
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }

@@ -74,6 +74,8 @@ public:
   XSession& operator=(const XSession&) = delete;
 
   bool Ok() const { return dpy != nullptr; }
+  // Why the server is not there, when it is not.
+  const std::string& Failure() const { return failure; }
   const std::string& DisplayName() const { return display; }
   Display* Dpy() const { return dpy; }
   pid_t ServerPid() const { return server; }
@@ -119,5 +121,6 @@ private:
   pid_t server = -1;
   std::vector<pid_t> programs;
   std::string display;
+  std::string failure;
   Display* dpy = nullptr;
 };
