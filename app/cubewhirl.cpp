@@ -21,6 +21,7 @@ int main(int argc, char** argv)
   static char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
   static int qtArgc = 1;
 
+  EndFailuresUntilTheWindowOpens();
   const auto app = CreateApplication(qtArgc, qtArgv);
   try {
     QuitOnTerminationSignals();
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     form.show();
     return QApplication::exec();
   } catch (const std::exception& e) {
+    EndIfStartingUp(std::current_exception());
     ReportException(e);
     return 1;
   }

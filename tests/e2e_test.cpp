@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -388,6 +391,54 @@ TEST(XServer, OneThatCannotStartSaysWhy)
   setenv("PATH", path.c_str(), 1);
   EXPECT_FALSE(x.Ok());
   EXPECT_EQ(x.Failure(), "Xvfb did not start: it ended with exit status 127");
+}
+
+// The Nth allocation after main begins fails, for N from 1 on, growing by half each
+// time, until the window opens in spite of it: every start that fails before then
+// ends with the one line that names the cause, and exit status 1.
+TEST(StartupOutOfMemory, EndsWithOneLineThatSaysSoAndExitStatusOne)
+{
+  if (PROGRAM_SANITIZED)
+    GTEST_SKIP() << "the sanitizers' own allocator cannot be replaced";
+  XSession x;
+  ASSERT_TRUE(x.Ok()) << x.Failure();
+  const std::string runtime = testing::TempDir() + "startup-oom-XXXXXX";
+  std::string dir = runtime;
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string errors = dir + "/stderr";
+  int failed = 0;
+  bool opened = false;
+  for (long n = 1; !opened && n < 10'000'000; n += std::max(1L, n / 2)) {
+    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(err, 0);
+    const pid_t program =
+        Spawn({ProgramPath()},
+              {"DISPLAY=" + x.DisplayName(), "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + dir,
+               "LD_PRELOAD=" FAIL_NEW_LIBRARY, "CUBEWHIRL_FAIL_NEW_AT=" + std::to_string(n)},
+              DevNull(), err);
+    close(err);
+    ASSERT_GT(program, 0);
+    std::optional<int> status;
+    ASSERT_TRUE(Eventually([&] {
+      status = WaitExit(program, 1ms);
+      return status || x.Find("Cubewhirl") != 0;
+    })) << "neither ended nor opened a window, failing allocation "
+        << n;
+    if (!status) {
+      opened = true;
+      kill(program, SIGKILL);
+      WaitExit(program, 60s);
+      break;
+    }
+    ++failed;
+    std::ifstream in(errors);
+    const std::string said{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(status, std::optional<int>(1)) << "failing allocation " << n << ": " << said;
+    EXPECT_EQ(said, "cubewhirl: cannot open a window: out of memory\n") << "failing allocation " << n;
+  }
+  EXPECT_TRUE(opened) << "the window never opened";
+  EXPECT_GE(failed, 10) << "too few allocations failed to say anything";
+  std::filesystem::remove_all(dir);
 }
 
 TEST(NoDisplay, SaysSoInOneLineAndEndsWithAnError)

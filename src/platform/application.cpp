@@ -6,15 +6,76 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QWidget>
 #include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <vector>
 
 namespace {
 
 QString Title;
+
+// Until a window has painted once, there is no window to report a failure in: it
+// ends the program with one line that names it, and exit status 1. Nothing on that
+// way allocates, since running out of memory is the likeliest failure then.
+bool beforeFirstPaint = false;
+char programName[256] = "cubewhirl";
+
+[[noreturn]] void EndStartup(const char* Reason) noexcept
+{
+  std::fprintf(stderr, "%s: cannot open a window: %s\n", programName, Reason);
+  std::_Exit(1);
+}
+
+[[noreturn]] void EndStartup(std::exception_ptr Error) noexcept
+{
+  try {
+    std::rethrow_exception(Error);
+  } catch (const std::bad_alloc&) {
+    EndStartup("out of memory");
+  } catch (const std::exception& e) {
+    EndStartup(e.what());
+  } catch (...) {
+    EndStartup("unknown error");
+  }
+}
+
+// A failed allocation ends the start-up where it happens, before anything is
+// unwound: Qt's widgets are not all ready to be unwound half made, and some of its
+// code swallows the exception and fails on in words of its own. Later, it is thrown
+// as usual.
+void OnOutOfMemory()
+{
+  if (beforeFirstPaint)
+    EndStartup("out of memory");
+  throw std::bad_alloc();
+}
+
+// An exception that nothing catches, while starting: Qt's constructors are not all
+// ready to be unwound, so the report comes from here, where nothing is unwound.
+std::terminate_handler previousTerminate = nullptr;
+void OnTerminate()
+{
+  if (beforeFirstPaint)
+    if (const std::exception_ptr error = std::current_exception())
+      EndStartup(error);
+  if (previousTerminate)
+    previousTerminate();
+  std::abort();
+}
+
+void SetProgramName(const char* Argv0)
+{
+  if (!Argv0)
+    return;
+  const char* slash = std::strrchr(Argv0, '/');
+  std::snprintf(programName, sizeof programName, "%s", slash ? slash + 1 : Argv0);
+}
 
 // Qt's own event code can fail too (memory, for a huge paste): what escapes it is
 // reported as an escaping handler's error is, and the program goes on. While such
@@ -28,10 +89,12 @@ public:
   bool notify(QObject* Receiver, QEvent* Event) override
   {
     try {
-      return QApplication::notify(Receiver, Event);
+      return Deliver(Receiver, Event);
     } catch (const std::exception& e) {
+      EndIfStartingUp(std::current_exception());
       Report([&] { ReportException(e); });
     } catch (...) {
+      EndIfStartingUp(std::current_exception());
       Report([] { ReportUnknownException(); });
     }
     return false;
@@ -47,6 +110,29 @@ protected:
   }
 
 private:
+  // Start-up is over once the delivery that painted a window, its controls and
+  // the flush to the screen included, has come back.
+  bool Deliver(QObject* Receiver, QEvent* Event)
+  {
+    if (!beforeFirstPaint)
+      return QApplication::notify(Receiver, Event);
+    struct Depth {
+      int& count;
+      explicit Depth(int& Count) : count(++Count) {}
+      ~Depth() { --count; }
+    } depth(nesting);
+    const bool done = QApplication::notify(Receiver, Event);
+    if (Event->type() == QEvent::Paint && Receiver->isWidgetType() &&
+        static_cast<QWidget*>(Receiver)->isWindow())
+      windowPainted = true;
+    if (windowPainted && nesting == 1)
+      beforeFirstPaint = false;
+    return done;
+  }
+
+  int nesting = 0;
+  bool windowPainted = false;
+
   template <class Show>
   void Report(Show&& Run) noexcept
   {
@@ -69,7 +155,6 @@ struct HeldMessage {
   QString text;
 };
 std::vector<HeldMessage> heldMessages;
-QByteArray startupName;
 
 // Why the platform could not start, from what Qt said on the way: no display, or a
 // platform plugin that cannot be loaded, named with Qt's own reason.
@@ -96,11 +181,8 @@ QString StartupFailure(const QString& Fatal)
 // line says why instead of a page of advice and a core dump.
 void StartupHandler(QtMsgType Type, const QMessageLogContext&, const QString& Text)
 {
-  if (Type == QtFatalMsg) {
-    std::fprintf(stderr, "%s: cannot open a window: %s\n", startupName.constData(),
-                 StartupFailure(Text).toLocal8Bit().constData());
-    std::_Exit(1);
-  }
+  if (Type == QtFatalMsg)
+    EndStartup(StartupFailure(Text).toLocal8Bit().constData());
   heldMessages.push_back({Type, Text});
 }
 
@@ -154,10 +236,22 @@ void InitApplication()
   InstallAccessibility();
 }
 
+void EndFailuresUntilTheWindowOpens()
+{
+  previousTerminate = std::set_terminate(OnTerminate);
+  std::set_new_handler(OnOutOfMemory);
+  beforeFirstPaint = true;
+}
+
+void EndIfStartingUp(std::exception_ptr Error) noexcept
+{
+  if (beforeFirstPaint)
+    EndStartup(Error);
+}
+
 std::unique_ptr<QApplication> CreateApplication(int& Argc, char** Argv)
 {
-  startupName = Argc > 0 && Argv[0] ? QFileInfo(QString::fromLocal8Bit(Argv[0])).fileName().toLocal8Bit()
-                                    : QByteArray("cubewhirl");
+  SetProgramName(Argc > 0 ? Argv[0] : nullptr);
   ChooseNoWaylandClientBuffers();
   previousHandler = qInstallMessageHandler(StartupHandler);
   std::unique_ptr<QApplication> app = std::make_unique<TApplication>(Argc, Argv);
