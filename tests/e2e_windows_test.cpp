@@ -7,6 +7,7 @@
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include "xharness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -218,6 +219,40 @@ TEST_F(WindowsProgram, ABadFieldIsAnsweredWithABoxWhileTheCubeTurnsBehindIt)
   ASSERT_TRUE(x.Xdotool({"windowfocus", "--sync", std::to_string(box)}));
   ASSERT_TRUE(x.Key("Return"));
   ASSERT_TRUE(Eventually([&] { return x.Find("cubewhirl") == 0; })) << "Enter did not close the box";
+  CloseAndExpectExitCodeZero();
+}
+
+// Inside the first field's frame, as a screenshot shows it.
+std::vector<Rgb> FirstField(XSession& X, Window W)
+{
+  std::vector<Rgb> pixels;
+  for (int py = 10; py < 28; ++py)
+    for (int px = 621; px < 667; ++px)
+      pixels.push_back(X.Pixel(W, px, py));
+  return pixels;
+}
+
+bool ShowsASelection(const std::vector<Rgb>& Pixels)
+{
+  return std::any_of(Pixels.begin(), Pixels.end(), [](Rgb c) { return c.b > 150 && c.r < 100; });
+}
+
+// The first field has the focus when the window opens, its text selected: a digit
+// typed at once (once the window has the keyboard, as a window manager gives it) is
+// all the field holds, as it is after the field is cleared and the digit typed.
+TEST_F(WindowsProgram, TypingAtOnceReplacesTheFirstFieldsText)
+{
+  ASSERT_NO_FATAL_FAILURE(Start(","));
+  ASSERT_TRUE(Eventually([&] { return ShowsASelection(FirstField(x, window)); })) << "no text selected";
+  ASSERT_TRUE(x.Xdotool({"windowfocus", "--sync", std::to_string(window)}));
+  ASSERT_TRUE(x.Key("7"));
+  std::vector<Rgb> typed;
+  ASSERT_TRUE(Eventually([&] { return !ShowsASelection(typed = FirstField(x, window)); }))
+      << "the key did not reach the field";
+  ASSERT_TRUE(x.TypeInField(window, 0, "7"));
+  // The caret blinks: the two agree once it shows as it did.
+  EXPECT_TRUE(Eventually([&] { return FirstField(x, window) == typed; }))
+      << "the field holds more than the digit";
   CloseAndExpectExitCodeZero();
 }
 

@@ -118,6 +118,7 @@ private:
   void OnPaint();
   void OnTimer(UINT_PTR Id);
   void OnCommand(WPARAM W, LPARAM L);
+  void OnActivate(WPARAM W);
   void OnDestroy();
 
   SIZE ClientSize() const;
@@ -136,6 +137,8 @@ private:
   std::vector<std::unique_ptr<TTimer>> timers;
   SIZE designedSize{};
   SIZE handledSize{};
+  // The control that had the focus when the window was last left, if any.
+  HWND lastFocus = nullptr;
   std::function<void()> onResize;
   // While the handler runs (and any report it opens is up), a new size only waits.
   bool inResize = false;

@@ -298,6 +298,9 @@ LRESULT TForm::Dispatch(UINT Message, WPARAM W, LPARAM L)
   case WM_COMMAND:
     OnCommand(W, L);
     return 0;
+  case WM_ACTIVATE:
+    OnActivate(W);
+    return 0;
   case WM_SETTINGCHANGE:
     ReadDecimalSeparator();
     break;
@@ -383,6 +386,26 @@ void TForm::OnCommand(WPARAM W, LPARAM L)
     if (control->Handle() == reinterpret_cast<HWND>(L))
       if (auto* button = dynamic_cast<TButton*>(control.get()))
         button->Click();
+}
+
+// Typing goes where the focus was when the window was left; the first time, into the
+// first field, with its text selected so that what is typed replaces it.
+void TForm::OnActivate(WPARAM W)
+{
+  if (LOWORD(W) == WA_INACTIVE) {
+    const HWND focus = GetFocus();
+    lastFocus = focus && IsChild(handle, focus) ? focus : nullptr;
+    return;
+  }
+  if (lastFocus && IsWindow(lastFocus)) {
+    SetFocus(lastFocus);
+    return;
+  }
+  if (const HWND first = GetNextDlgTabItem(handle, nullptr, FALSE)) {
+    SetFocus(first);
+    if (SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+      SendMessageW(first, EM_SETSEL, 0, -1);
+  }
 }
 
 void TForm::OnDestroy()
