@@ -25,6 +25,8 @@ TEST(Layout, TheWindowHasItsClientSizeCaptionAndFont)
   const TLayout layout = ReadLayout(LayoutText());
   EXPECT_EQ(layout.ClientWidth, 683);
   EXPECT_EQ(layout.ClientHeight, 446);
+  EXPECT_EQ(layout.OuterWidth, 691);
+  EXPECT_EQ(layout.OuterHeight, 480);
   EXPECT_EQ(layout.Caption, u"Cubewhirl");
   EXPECT_EQ(layout.FontPixelHeight, 11);
 }

@@ -120,6 +120,10 @@ struct Reader {
       tabOrder.push_back(text);
     else if (property == "geometry")
       Geometry(c, text);
+    else if (property == "outerSize" && !c && element == "width")
+      layout.OuterWidth = Number(text);
+    else if (property == "outerSize" && !c && element == "height")
+      layout.OuterHeight = Number(text);
     else if (element == "string" && property == "windowTitle" && !c)
       layout.Caption = Utf16(text);
     else if (element == "string" && property == "text" && c)

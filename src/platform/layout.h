@@ -17,7 +17,11 @@ struct TLayoutControl {
 };
 
 struct TLayout {
+  // The client size the controls' places were made for.
   int ClientWidth = 0, ClientHeight = 0;
+  // The window's own size, frame and caption included, where the layout gives it:
+  // a window opens at it, and its client is what the system's frame leaves.
+  int OuterWidth = 0, OuterHeight = 0;
   std::u16string Caption;
   int FontPixelHeight = 0;
   std::vector<TLayoutControl> Controls;

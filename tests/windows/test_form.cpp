@@ -125,20 +125,41 @@ protected:
   std::unique_ptr<TForm1> form;
 };
 
-TEST_F(Form, HasTheLayoutsSizeCaptionControlsAndTabOrder)
+// The window opens at the layout's outer size, 691 x 480; its client is what this
+// system's frame leaves, and the image, the centre and the controls anchored to the
+// right edge follow that client.
+TEST_F(Form, OpensAtTheLayoutsOuterSizeWithTheClientItsFrameLeaves)
 {
-  EXPECT_EQ(form->ClientWidth(), 683);
-  EXPECT_EQ(form->ClientHeight(), 446);
+  RECT outer{};
+  GetWindowRect(form->Handle(), &outer);
+  EXPECT_EQ(outer.right - outer.left, 691);
+  EXPECT_EQ(outer.bottom - outer.top, 480);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(form->Handle(), GWL_STYLE)), FALSE, 0);
+  const int width = 691 - (frame.right - frame.left), height = 480 - (frame.bottom - frame.top);
+  EXPECT_EQ(form->ClientWidth(), width);
+  EXPECT_EQ(form->ClientHeight(), height);
+  EXPECT_EQ(BackBuffer->Width(), width);
+  EXPECT_EQ(BackBuffer->Height(), height);
+  EXPECT_EQ(CenterX, static_cast<float>(width) / 2);
+  EXPECT_EQ(CenterY, static_cast<float>(height) / 2);
+  EXPECT_EQ(PlaceInClient(form->Edit1->Handle()).left, width - 683 + 619);
+  EXPECT_EQ(PlaceInClient(form->Button1->Handle()).right, width - 683 + 670);
+}
+
+TEST_F(Form, HasTheLayoutsCaptionControlsAndTabOrder)
+{
+  const int dw = form->ClientWidth() - 683;
   EXPECT_EQ(TextOf(form->Handle()), L"Cubewhirl");
   struct Row {
     TControl* control;
     RECT place;
     const wchar_t* text;
   };
-  const Row rows[] = {{form->Edit1, {619, 8, 668, 29}, L"0,01"},
-                      {form->Edit2, {619, 32, 668, 53}, L"0,01"},
-                      {form->Edit3, {619, 56, 668, 77}, L"0,01"},
-                      {form->Button1, {595, 88, 670, 113}, L"SET"}};
+  const Row rows[] = {{form->Edit1, {619 + dw, 8, 668 + dw, 29}, L"0,01"},
+                      {form->Edit2, {619 + dw, 32, 668 + dw, 53}, L"0,01"},
+                      {form->Edit3, {619 + dw, 56, 668 + dw, 77}, L"0,01"},
+                      {form->Button1, {595 + dw, 88, 670 + dw, 113}, L"SET"}};
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const Row& r = rows[i];
     SCOPED_TRACE(i);

@@ -190,12 +190,14 @@ void TForm::LoadLayout()
 {
   const TLayout layout = ReadLayout(LayoutResource());
   RegisterFormClass();
-  designedSize = handledSize = {layout.ClientWidth, layout.ClientHeight};
+  designedSize = {layout.ClientWidth, layout.ClientHeight};
   const SIZE frame = FrameSize();
-  // The system chooses where the window opens; it opens with the layout's size.
-  handle = CreateWindowExW(0, FormClass, Wide(layout.Caption), FormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                           layout.ClientWidth + frame.cx, layout.ClientHeight + frame.cy, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+  // The system chooses where the window opens; it opens with the layout's outer
+  // size, and the client is what this system's frame leaves of it.
+  const int width = layout.OuterWidth > 0 ? layout.OuterWidth : layout.ClientWidth + frame.cx;
+  const int height = layout.OuterHeight > 0 ? layout.OuterHeight : layout.ClientHeight + frame.cy;
+  handle = CreateWindowExW(0, FormClass, Wide(layout.Caption), FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, width,
+                           height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!handle)
     throw std::runtime_error("The window cannot be created");
   SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -233,6 +235,9 @@ void TForm::LoadLayout()
       anchored.push_back({control, c.AnchorLeft, c.AnchorTop, c.AnchorRight, c.AnchorBottom,
                           RECT{c.Left, c.Top, c.Left + c.Width, c.Top + c.Height}});
   }
+  // The client this frame left may differ from the one the layout was made for.
+  handledSize = ClientSize();
+  MoveAnchored();
 }
 
 TTimer* TForm::CreateTimer(int Milliseconds, std::function<void()> Handler)
