@@ -15,8 +15,9 @@
 #include <chrono>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <string>
+#include <vector>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -181,17 +182,59 @@ TEST_F(Form, HasTheLayoutsCaptionControlsAndTabOrder)
   EXPECT_EQ(form->Timer1->Interval(), 10);
 }
 
-TEST_F(Form, CarriesTheIconAsOneImageOf32By32In16Colours)
+// The icon: the 32 x 32 image in 16 colours first, then 16, 32 and 48 pixels in full
+// colour, for the taskbar, the title bar and Explorer at any size.
+TEST_F(Form, CarriesTheIconAt16To48PixelsBesideThe16ColourImage)
 {
   HRSRC group = FindResourceW(nullptr, L"MAINICON", MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
   ASSERT_NE(group, nullptr);
   const auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, group)));
   ASSERT_NE(dir, nullptr);
-  EXPECT_EQ(dir[4] | dir[5] << 8, 1) << "images";
-  EXPECT_EQ(dir[6], 32); // width
-  EXPECT_EQ(dir[7], 32); // height
-  EXPECT_EQ(dir[8], 16); // colours
+  ASSERT_EQ(dir[4] | dir[5] << 8, 4) << "images";
+  struct Image {
+    int size, colours, bits;
+  };
+  const Image images[] = {{32, 16, 4}, {16, 0, 32}, {32, 0, 32}, {48, 0, 32}};
+  for (std::size_t i = 0; i < std::size(images); ++i) {
+    const BYTE* entry = dir + 6 + 14 * i; // GRPICONDIRENTRY
+    SCOPED_TRACE(i);
+    EXPECT_EQ(entry[0], images[i].size); // width
+    EXPECT_EQ(entry[1], images[i].size); // height
+    EXPECT_EQ(entry[2], images[i].colours);
+    EXPECT_EQ(entry[6] | entry[7] << 8, images[i].bits);
+  }
   EXPECT_NE(GetClassLongPtrW(form->Handle(), GCLP_HICON), 0);
+}
+
+// What Explorer's Details tab shows: the product, what it is, its version, the
+// copyright and the licence.
+TEST(Version, NamesTheProductItsVersionCopyrightAndLicence)
+{
+  wchar_t path[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path, &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<BYTE> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, info.data()));
+  const auto value = [&](const wchar_t* Name) {
+    void* text = nullptr;
+    UINT length = 0;
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + Name;
+    return VerQueryValueW(info.data(), key.c_str(), &text, &length) && length > 0
+               ? std::wstring(static_cast<const wchar_t*>(text))
+               : std::wstring();
+  };
+  EXPECT_EQ(value(L"ProductName"), L"Cubewhirl");
+  EXPECT_EQ(value(L"ProductVersion"), L"" CUBEWHIRL_VERSION_W);
+  EXPECT_EQ(value(L"FileVersion"), L"" CUBEWHIRL_VERSION_W);
+  EXPECT_NE(value(L"FileDescription").find(L"spinning"), std::wstring::npos);
+  EXPECT_NE(value(L"LegalCopyright").find(L"The Cubewhirl developers"), std::wstring::npos);
+  EXPECT_NE(value(L"LegalCopyright").find(L"MIT licence"), std::wstring::npos);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, (CUBEWHIRL_VERSION_MAJOR << 16) | CUBEWHIRL_VERSION_MINOR);
 }
 
 TEST_F(Form, AResizeMovesTheControlsThenFitsTheImageAndTheCentre)
