@@ -29,6 +29,8 @@ TEST(Layout, TheWindowHasItsClientSizeCaptionAndFont)
   EXPECT_EQ(layout.OuterHeight, 480);
   EXPECT_EQ(layout.Caption, u"Cubewhirl");
   EXPECT_EQ(layout.FontPixelHeight, 11);
+  EXPECT_EQ(layout.PixelsPerInch, 96);
+  EXPECT_EQ(layout.TextHeight, 13);
 }
 
 TEST(Layout, TheControlsComeInTabOrderWithTheirPlacesTextsAndAnchors)

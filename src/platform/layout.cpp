@@ -135,6 +135,10 @@ struct Reader {
       c->AnchorBottom = text.find("akBottom") != std::string::npos;
     } else if (element == "number" && property == "fontPixelHeight" && !c)
       layout.FontPixelHeight = Number(text);
+    else if (element == "number" && property == "pixelsPerInch" && !c)
+      layout.PixelsPerInch = Number(text);
+    else if (element == "number" && property == "textHeight" && !c)
+      layout.TextHeight = Number(text);
   }
 
   void Geometry(TLayoutControl* c, const std::string& Text)

@@ -24,6 +24,10 @@ struct TLayout {
   int OuterWidth = 0, OuterHeight = 0;
   std::u16string Caption;
   int FontPixelHeight = 0;
+  // The screen resolution and the font's line height that the layout was made for:
+  // where the font's line height on this screen differs, the controls scale by it.
+  int PixelsPerInch = 96;
+  int TextHeight = 13;
   std::vector<TLayoutControl> Controls;
 };
 

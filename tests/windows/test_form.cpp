@@ -13,12 +13,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <new>
-#include <string>
-#include <vector>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -128,7 +129,7 @@ protected:
 
 // The window opens at the layout's outer size, 691 x 480; its client is what this
 // system's frame leaves, and the image, the centre and the controls anchored to the
-// right edge follow that client.
+// right edge follow that client (below, on a screen of any resolution).
 TEST_F(Form, OpensAtTheLayoutsOuterSizeWithTheClientItsFrameLeaves)
 {
   RECT outer{};
@@ -144,8 +145,44 @@ TEST_F(Form, OpensAtTheLayoutsOuterSizeWithTheClientItsFrameLeaves)
   EXPECT_EQ(BackBuffer->Height(), height);
   EXPECT_EQ(CenterX, static_cast<float>(width) / 2);
   EXPECT_EQ(CenterY, static_cast<float>(height) / 2);
-  EXPECT_EQ(PlaceInClient(form->Edit1->Handle()).left, width - 683 + 619);
-  EXPECT_EQ(PlaceInClient(form->Button1->Handle()).right, width - 683 + 670);
+}
+
+// The layout was made for 96 dots per inch and a line height of 13 pixels. Its font
+// is 11 pixels high on such a screen and as large on this one; the controls scale by
+// the ratio of its line height here to 13, and stay anchored top right. The cube
+// keeps its pixel size.
+TEST_F(Form, TheFontIsTheLayoutsOnThisScreenAndTheControlsFollowItsLineHeight)
+{
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  if (const char* expected = std::getenv("EXPECTED_DPI")) {
+    EXPECT_EQ(dpi, std::atoi(expected)) << "the screen's resolution";
+  }
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(form->Edit1->Handle(), WM_GETFONT, 0, 0));
+  LOGFONTW asked{};
+  ASSERT_TRUE(GetObjectW(font, sizeof asked, &asked));
+  EXPECT_EQ(asked.lfHeight, -MulDiv(11, dpi, 96));
+  const HGDIOBJ old = SelectObject(screen, font);
+  TEXTMETRICW metrics{};
+  ASSERT_TRUE(GetTextMetricsW(screen, &metrics));
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  const auto scaled = [&](int Pixels) { return MulDiv(Pixels, static_cast<int>(metrics.tmHeight), 13); };
+
+  const int right = form->ClientWidth() - scaled(683);
+  const RECT edit = PlaceInClient(form->Edit1->Handle());
+  EXPECT_EQ(edit.left, right + scaled(619));
+  EXPECT_EQ(edit.top, scaled(8));
+  EXPECT_EQ(edit.right, right + scaled(668));
+  EXPECT_EQ(edit.bottom, scaled(29));
+  const RECT set = PlaceInClient(form->Button1->Handle());
+  EXPECT_EQ(set.left, right + scaled(595));
+  EXPECT_EQ(set.top, scaled(88));
+  EXPECT_EQ(set.bottom, scaled(113));
+  EXPECT_GE(set.left, 0);
+
+  EXPECT_EQ(BackBuffer->Width(), form->ClientWidth());
+  EXPECT_EQ(BackBuffer->Height(), form->ClientHeight());
 }
 
 TEST_F(Form, HasTheLayoutsCaptionControlsAndTabOrder)

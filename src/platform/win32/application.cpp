@@ -2,6 +2,8 @@
 
 #include "platform/decimalseparator.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 namespace {
@@ -28,6 +30,9 @@ const std::wstring& ApplicationTitle()
 
 void InitApplication()
 {
+  // The manifest asks for Common Controls 6, whose window classes this registers.
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
   std::vector<wchar_t> path(MAX_PATH);
   for (;;) {
     const DWORD got = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

@@ -53,6 +53,33 @@ void RegisterFormClass()
     throw std::runtime_error("The window class cannot be registered");
 }
 
+int ScreenPixelsPerInch()
+{
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+HFONT LayoutFont(int PixelHeight)
+{
+  return CreateFontW(-PixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                     L"MS Sans Serif");
+}
+
+// The font's line height on the screen, or the layout's own where it cannot be had.
+int LineHeight(HFONT Font, int Otherwise)
+{
+  const HDC screen = GetDC(nullptr);
+  const HGDIOBJ old = SelectObject(screen, Font);
+  TEXTMETRICW metrics{};
+  const bool got = GetTextMetricsW(screen, &metrics);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return got && metrics.tmHeight > 0 ? static_cast<int>(metrics.tmHeight) : Otherwise;
+}
+
 SIZE FrameSize()
 {
   RECT r{0, 0, 0, 0};
@@ -190,7 +217,6 @@ void TForm::LoadLayout()
 {
   const TLayout layout = ReadLayout(LayoutResource());
   RegisterFormClass();
-  designedSize = {layout.ClientWidth, layout.ClientHeight};
   const SIZE frame = FrameSize();
   // The system chooses where the window opens; it opens with the layout's outer
   // size, and the client is what this system's frame leaves of it.
@@ -204,10 +230,16 @@ void TForm::LoadLayout()
   SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::WindowProc));
   SetApplicationWindow(handle);
 
-  if (layout.FontPixelHeight > 0)
-    font = CreateFontW(-layout.FontPixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                       L"MS Sans Serif");
+  // The font is as large as the layout asks for on a screen of its resolution; where
+  // its line height here differs from the layout's, the controls scale by the ratio.
+  // The cube keeps its pixel size.
+  int lineHeight = layout.TextHeight;
+  if (layout.FontPixelHeight > 0) {
+    font = LayoutFont(MulDiv(layout.FontPixelHeight, ScreenPixelsPerInch(), layout.PixelsPerInch));
+    lineHeight = LineHeight(font, layout.TextHeight);
+  }
+  const auto scaled = [&](int Pixels) { return MulDiv(Pixels, lineHeight, layout.TextHeight); };
+  designedSize = {scaled(layout.ClientWidth), scaled(layout.ClientHeight)};
   int id = FirstControlId;
   // Made in tab order, which is the order Tab follows among the system's controls.
   for (const TLayoutControl& c : layout.Controls) {
@@ -215,10 +247,11 @@ void TForm::LoadLayout()
     if (!edit && c.ClassName != "TButton")
       throw std::runtime_error("The window's layout names an unknown control");
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (edit ? ES_AUTOHSCROLL : BS_PUSHBUTTON);
-    HWND control =
-        CreateWindowExW(edit ? WS_EX_CLIENTEDGE : 0, edit ? L"EDIT" : L"BUTTON", Wide(c.Text), style, c.Left,
-                        c.Top, c.Width, c.Height, handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
-                        GetModuleHandleW(nullptr), nullptr);
+    const RECT place{scaled(c.Left), scaled(c.Top), scaled(c.Left + c.Width), scaled(c.Top + c.Height)};
+    HWND control = CreateWindowExW(
+        edit ? WS_EX_CLIENTEDGE : 0, edit ? L"EDIT" : L"BUTTON", Wide(c.Text), style, place.left, place.top,
+        place.right - place.left, place.bottom - place.top, handle,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr), nullptr);
     if (!control)
       throw std::runtime_error("The window's controls cannot be created");
     if (font)
@@ -232,8 +265,7 @@ void TForm::LoadLayout()
       object = std::make_unique<TButton>(control);
     components.emplace_back(c.Name, std::move(object));
     if (c.AnchorLeft || c.AnchorTop || c.AnchorRight || c.AnchorBottom)
-      anchored.push_back({control, c.AnchorLeft, c.AnchorTop, c.AnchorRight, c.AnchorBottom,
-                          RECT{c.Left, c.Top, c.Left + c.Width, c.Top + c.Height}});
+      anchored.push_back({control, c.AnchorLeft, c.AnchorTop, c.AnchorRight, c.AnchorBottom, place});
   }
   // The client this frame left may differ from the one the layout was made for.
   handledSize = ClientSize();
