@@ -4,6 +4,7 @@
 
 #include "core/cube.h"
 #include "platform/graphics.h"
+#include "frame_pixels.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
@@ -12,30 +13,6 @@
 #include <vector>
 
 namespace {
-
-// What the bitmap holds, as 0x00RRGGBB, row by row from the top.
-std::vector<std::uint32_t> Pixels(TBitmap& Bitmap)
-{
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(Bitmap.Width()) *
-                                 static_cast<std::size_t>(Bitmap.Height()));
-  if (out.empty())
-    return out;
-  HDC dc = Bitmap.Canvas().Handle();
-  GdiFlush();
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = Bitmap.Width();
-  info.bmiHeader.biHeight = -Bitmap.Height();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  auto* current = static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP));
-  EXPECT_EQ(GetDIBits(dc, current, 0, static_cast<UINT>(Bitmap.Height()), out.data(), &info, DIB_RGB_COLORS),
-            Bitmap.Height());
-  for (std::uint32_t& p : out)
-    p &= 0xFFFFFF;
-  return out;
-}
 
 constexpr std::uint32_t Black = 0x000000, White = 0xFFFFFF, Green = 0x008000;
 
@@ -61,7 +38,7 @@ protected:
 TEST_F(Scene, TheRestingCubeIsTheGreenSquareOutlinedOnTheSameColumnsAndRowsAsOnLinux)
 {
   RotateCube(0, 0, 0);
-  const std::vector<std::uint32_t> p = Pixels(*BackBuffer);
+  const std::vector<std::uint32_t> p = FramePixels(*BackBuffer);
   struct Spot {
     int x, y;
     std::uint32_t colour;
@@ -94,12 +71,12 @@ TEST_F(Scene, ClearingBlackLeavesNothingOfTheFramesBefore)
     RotateCube(before.x, before.y, before.z);
     RotateCube(before.z, before.x, before.y);
     RotateCube(1.0f, 0.5f, 0.25f);
-    const std::vector<std::uint32_t> over = Pixels(*BackBuffer);
+    const std::vector<std::uint32_t> over = FramePixels(*BackBuffer);
     BackBuffer = std::make_unique<TBitmap>();
     BackBuffer->SetSize(683, 446);
     BackBuffer->Canvas().SetPenColor(clWhite);
     RotateCube(1.0f, 0.5f, 0.25f);
-    EXPECT_EQ(over, Pixels(*BackBuffer)) << before.x << " " << before.y << " " << before.z;
+    EXPECT_EQ(over, FramePixels(*BackBuffer)) << before.x << " " << before.y << " " << before.z;
   }
 }
 
@@ -107,13 +84,13 @@ TEST_F(Scene, AResizeStartsBlackAndTheNextFrameFillsIt)
 {
   RotateCube(0.5f, 0.5f, 0.5f);
   BackBuffer->SetSize(300, 200);
-  for (const std::uint32_t p : Pixels(*BackBuffer))
+  for (const std::uint32_t p : FramePixels(*BackBuffer))
     ASSERT_EQ(p, Black);
   EXPECT_EQ(BackBuffer->Canvas().PenColor(), clWhite);
   CenterX = 150.0f;
   CenterY = 100.0f;
   RotateCube(0, 0, 0);
-  const std::vector<std::uint32_t> p = Pixels(*BackBuffer);
+  const std::vector<std::uint32_t> p = FramePixels(*BackBuffer);
   EXPECT_EQ(p[100 * 300 + 50], White);
   EXPECT_EQ(p[100 * 300 + 150], Green);
   EXPECT_EQ(p[0], Black);
@@ -141,7 +118,7 @@ TEST_F(Scene, ABitmapTooLargeForMemoryIsRefusedAndLeftWithoutPixels)
   EXPECT_TRUE(BackBuffer->TakeChanged().IsEmpty());
   BackBuffer->SetSize(683, 446);
   RotateCube(0, 0, 0);
-  EXPECT_EQ(At(Pixels(*BackBuffer), 242, 223), White);
+  EXPECT_EQ(At(FramePixels(*BackBuffer), 242, 223), White);
 }
 
 } // namespace

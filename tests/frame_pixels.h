@@ -1,0 +1,11 @@
+#pragma once
+
+// What a bitmap holds, as 0x00RRGGBB, row by row from the top: read the way each
+// platform's bitmap is read, for the tests that both platforms share.
+
+#include "platform/graphics.h"
+
+#include <cstdint>
+#include <vector>
+
+std::vector<std::uint32_t> FramePixels(TBitmap& Bitmap);
