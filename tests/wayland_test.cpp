@@ -146,53 +146,53 @@ std::vector<std::string> Matching(const std::set<std::string>& Names, const std:
 const std::vector<std::string> GraphicsStack = {"libqt-plugin-wayland-egl", "libEGL_mesa", "swrast_dri",
                                                 "libLLVM"};
 
-TEST(Wayland, TheCubeDrawsNativelyAndSigtermClosesWithExitCodeZero)
-{
+class Wayland : public testing::Test {
+protected:
+  // Starts the program on the compositor and waits until its cube shows.
+  void ShowTheCube(const std::vector<std::string>& Extra = {})
+  {
+    ASSERT_TRUE(Eventually([&] { return session.Ok(); }, 60s)) << "weston could not be started";
+    program = session.StartProgram(Extra);
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(Eventually([&] { return ShowsTheFrontFace(session.Screenshot()); }, 60s))
+        << "no cube on the compositor's screen";
+  }
+
+  void SigtermEndsItWithExitCodeZero()
+  {
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
+    session.program = -1;
+  }
+
   WaylandSession session;
-  ASSERT_TRUE(Eventually([&] { return session.Ok(); }, 60s)) << "weston could not be started";
-  const pid_t program = session.StartProgram();
-  ASSERT_GT(program, 0);
-  EXPECT_TRUE(Eventually([&] { return ShowsTheFrontFace(session.Screenshot()); }, 60s))
-      << "no cube on the compositor's screen";
-  ASSERT_EQ(kill(program, SIGTERM), 0);
-  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
-  session.program = -1;
+  pid_t program = -1;
+};
+
+TEST_F(Wayland, TheCubeDrawsNativelyAndSigtermClosesWithExitCodeZero)
+{
+  ASSERT_NO_FATAL_FAILURE(ShowTheCube());
+  SigtermEndsItWithExitCodeZero();
 }
-
-} // namespace
-
-namespace {
 
 // The program paints with a raster painter: it loads no GL stack to do so, and says
 // nothing about the one it did not load.
-TEST(Wayland, PaintsWithoutLoadingAGraphicsStack)
+TEST_F(Wayland, PaintsWithoutLoadingAGraphicsStack)
 {
-  WaylandSession session;
-  ASSERT_TRUE(Eventually([&] { return session.Ok(); }, 60s)) << "weston could not be started";
-  const pid_t program = session.StartProgram();
-  ASSERT_GT(program, 0);
-  ASSERT_TRUE(Eventually([&] { return ShowsTheFrontFace(session.Screenshot()); }, 60s))
-      << "no cube on the compositor's screen";
+  ASSERT_NO_FATAL_FAILURE(ShowTheCube());
   EXPECT_EQ(Matching(MappedFiles(program), GraphicsStack), std::vector<std::string>{});
-  ASSERT_EQ(kill(program, SIGTERM), 0);
-  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
-  session.program = -1;
+  SigtermEndsItWithExitCodeZero();
   EXPECT_EQ(session.ProgramErrors().find("client buffer integration"), std::string::npos)
       << session.ProgramErrors();
 }
 
 // A user who names a client buffer integration gets it. Only Qt's own plugin is
-// looked for: what it loads under it is the machine's drivers' business.
-TEST(Wayland, AClientBufferIntegrationTheUserAsksForIsLoaded)
+// looked for: what it loads under it is the machine's drivers' business, and so are
+// its leaks.
+TEST_F(Wayland, AClientBufferIntegrationTheUserAsksForIsLoaded)
 {
-  WaylandSession session;
-  ASSERT_TRUE(Eventually([&] { return session.Ok(); }, 60s)) << "weston could not be started";
-  // The drivers' own leaks are not the program's.
-  const pid_t program = session.StartProgram(
-      {"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=wayland-egl", "ASAN_OPTIONS=detect_leaks=0"});
-  ASSERT_GT(program, 0);
-  ASSERT_TRUE(Eventually([&] { return ShowsTheFrontFace(session.Screenshot()); }, 60s))
-      << "no cube on the compositor's screen";
+  ASSERT_NO_FATAL_FAILURE(
+      ShowTheCube({"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=wayland-egl", "ASAN_OPTIONS=detect_leaks=0"}));
   EXPECT_EQ(Matching(MappedFiles(program), {"libqt-plugin-wayland-egl"}).size(), 1u);
 }
 
