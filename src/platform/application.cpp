@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QWidget>
 #include <QRegularExpression>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
