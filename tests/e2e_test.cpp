@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -402,8 +402,7 @@ TEST(StartupOutOfMemory, EndsWithOneLineThatSaysSoAndExitStatusOne)
     GTEST_SKIP() << "the sanitizers' own allocator cannot be replaced";
   XSession x;
   ASSERT_TRUE(x.Ok()) << x.Failure();
-  const std::string runtime = testing::TempDir() + "startup-oom-XXXXXX";
-  std::string dir = runtime;
+  std::string dir = testing::TempDir() + "startup-oom-XXXXXX";
   ASSERT_NE(mkdtemp(dir.data()), nullptr);
   const std::string errors = dir + "/stderr";
   int failed = 0;

@@ -141,6 +141,8 @@ XSession::XSession(int ScreenWidth, int ScreenHeight)
   close(fds[0]);
   if (number.empty()) {
     const std::optional<int> status = WaitExit(server, 10s);
+    if (status)
+      server = -1; // reaped: its number may be another process's by now
     failure = "Xvfb did not start: " +
               (status ? "it ended with exit status " + std::to_string(*status) : "it gave no display number");
     return;
