@@ -1,4 +1,6 @@
-// The text field: editing as the platform's fields do, at any length of text.
+// The text field beside Qt's own line edit: the same keys and mouse on both must
+// leave the same text, caret, selection and clipboards. Two differences are our
+// own, and their rows say what the field does instead.
 
 #include "row_name.h"
 #include "platform/edit.h"
@@ -8,135 +10,525 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QTest>
 
+#include <variant>
 #include <vector>
 
 namespace {
 
-// One key, or (with a text) the typing of that text.
-struct Stroke {
+// Where the mouse goes: just right of a character boundary (as the line edit shows
+// it when the row starts), or some pixels past the field's left or right edge.
+struct X {
+  enum From { Boundary, LeftEdge, RightEdge } from;
+  int at;
+};
+X At(int Boundary)
+{
+  return {X::Boundary, Boundary};
+}
+X PastRight(int Pixels)
+{
+  return {X::RightEdge, Pixels};
+}
+X PastLeft(int Pixels)
+{
+  return {X::LeftEdge, Pixels};
+}
+
+struct Key {
   Qt::Key key;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-  const char* typed = nullptr;
 };
-
-Stroke Type(const char* Text)
-{
-  return {Qt::Key_unknown, Qt::NoModifier, Text};
-}
+struct Type {
+  const char* text;
+};
+enum class Mouse { Click, ShiftClick, DoubleClick, TripleClick, Press, Move, Release, MiddleClick };
+struct Pointer {
+  Mouse what;
+  X x;
+  int dy = 0; // from the middle of the field
+};
+using Step = std::variant<Key, Type, Pointer>;
 
 constexpr int SelectAll = -1;
 
-struct EditCase {
+struct OracleCase {
   const char* name;
   const char* text;
-  int cursor; // or SelectAll
-  std::vector<Stroke> strokes;
-  const char* result;
-  int cursorAfter;
-  const char* selectedAfter;
+  int cursor;          // or SelectAll
+  int selectFrom = -1; // with cursor: a selection from here to the caret
+  const char* clipboard = "";
+  std::vector<Step> steps;
+  int width = 120;
 };
 
-void PrintTo(const EditCase& c, std::ostream* os)
+void PrintTo(const OracleCase& c, std::ostream* os)
 {
   *os << c.name;
 }
 
-const Qt::KeyboardModifiers Shift = Qt::ShiftModifier, Ctrl = Qt::ControlModifier;
+const Qt::KeyboardModifiers Shift = Qt::ShiftModifier, Ctrl = Qt::ControlModifier, Alt = Qt::AltModifier;
+const Key CtrlZ{Qt::Key_Z, Ctrl}, Redo{Qt::Key_Z, Ctrl | Shift}, Backspace{Qt::Key_Backspace};
+const Key CtrlRight{Qt::Key_Right, Ctrl}, CtrlLeft{Qt::Key_Left, Ctrl};
 
-const EditCase EditCases[] = {
-    {"TypingReplacesTheSelection", "0,01", SelectAll, {Type("5")}, "5", 1, ""},
-    {"TypingInsertsAtTheCaret", "0,01", 1, {Type("x")}, "0x,01", 2, ""},
-    {"BackspaceTakesTheCharacterBefore", "0,01", 2, {{Qt::Key_Backspace}}, "001", 1, ""},
-    {"BackspaceAtTheStartDoesNothing", "0,01", 0, {{Qt::Key_Backspace}}, "0,01", 0, ""},
-    {"DeleteTakesTheCharacterAfter", "0,01", 0, {{Qt::Key_Delete}}, ",01", 0, ""},
-    {"DeleteTakesTheSelection", "0,01", SelectAll, {{Qt::Key_Delete}}, "", 0, ""},
-    {"HomeThenShiftEndSelectsAll", "0,01", 2, {{Qt::Key_Home}, {Qt::Key_End, Shift}}, "0,01", 4, "0,01"},
-    {"ShiftLeftExtendsTheSelection",
-     "0,01",
-     4,
-     {{Qt::Key_Left, Shift}, {Qt::Key_Left, Shift}},
-     "0,01",
+#define HEBREW "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d"
+#define ARABIC "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd9\x83"
+#define LONG "alpha beta gamma delta epsilon zeta eta theta iota kappa"
+
+const OracleCase OracleCases[] = {
+    // Typing and the plain keys.
+    {"TypingReplacesTheSelection", "0,01", SelectAll, -1, "", {Type{"5"}}},
+    {"TypingInsertsAtTheCaret", "0,01", 1, -1, "", {Type{"x"}}},
+    {"BackspaceTakesTheCharacterBefore", "0,01", 2, -1, "", {Backspace}},
+    {"BackspaceAtTheStartDoesNothing", "0,01", 0, -1, "", {Backspace}},
+    {"ShiftBackspaceIsBackspace", "0,01", 2, -1, "", {Key{Qt::Key_Backspace, Shift}}},
+    {"AltBackspace", "0,01", 2, -1, "", {Type{"7"}, Key{Qt::Key_Backspace, Alt}}},
+    {"DeleteTakesTheCharacterAfter", "0,01", 0, -1, "", {Key{Qt::Key_Delete}}},
+    {"DeleteTakesTheSelection", "0,01", SelectAll, -1, "", {Key{Qt::Key_Delete}}},
+    {"CtrlD", "0,01", 1, -1, "", {Key{Qt::Key_D, Ctrl}}},
+    {"HomeThenShiftEnd", "0,01", 2, -1, "", {Key{Qt::Key_Home}, Key{Qt::Key_End, Shift}}},
+    {"ShiftLeftExtendsTheSelection", "0,01", 4, -1, "", {Key{Qt::Key_Left, Shift}, Key{Qt::Key_Left, Shift}}},
+    {"LeftWithASelection", "abcdef", 4, 2, "", {Key{Qt::Key_Left}}},
+    {"RightWithASelection", "abcdef", 2, 4, "", {Key{Qt::Key_Right}}},
+    {"LeftWithAllSelected", "0,01", SelectAll, -1, "", {Key{Qt::Key_Left}}},
+    {"CtrlASelectsAll", "0,01", 1, -1, "", {Key{Qt::Key_A, Ctrl}}},
+    {"UpAndDownDoNothing", "0,01", 2, -1, "", {Key{Qt::Key_Up}, Key{Qt::Key_Down}}},
+    {"CtrlE", "0,01", 1, -1, "", {Key{Qt::Key_E, Ctrl}}},
+    {"EnterChangesNothing", "0,01", 2, -1, "", {Key{Qt::Key_Return}, Key{Qt::Key_Enter, Qt::KeypadModifier}}},
+    {"ATabIsNoText", "0,01", 4, -1, "", {Type{"\t"}}},
+    {"LeftStepsOverASurrogatePair", "a\U0001F600b", 3, -1, "", {Key{Qt::Key_Left}}},
+    {"BackspaceTakesAWholeSurrogatePair", "a\U0001F600b", 3, -1, "", {Backspace}},
+    {"LeftStepsOverACombinedLetter", "e\xCC\x81x", 2, -1, "", {Key{Qt::Key_Left}}},
+    {"BackspaceTakesOnlyTheCombiningMark", "e\xCC\x81x", 2, -1, "", {Backspace}},
+    {"DeleteTakesTheWholeCombinedLetter", "e\xCC\x81x", 0, -1, "", {Key{Qt::Key_Delete}}},
+
+    // Words.
+    {"CtrlRightGoesToTheNextWordsStart", "alpha beta-gamma delta", 0, -1, "", {CtrlRight}},
+    {"CtrlRightStopsAtAHyphen", "alpha beta-gamma delta", 0, -1, "", {CtrlRight, CtrlRight, CtrlRight}},
+    {"CtrlLeftStopsAtAHyphen", "alpha beta-gamma delta", 22, -1, "", {CtrlLeft, CtrlLeft, CtrlLeft}},
+    {"CtrlLeftToTheStart",
+     "alpha beta-gamma delta",
+     22,
+     -1,
+     "",
+     {CtrlLeft, CtrlLeft, CtrlLeft, CtrlLeft, CtrlLeft}},
+    {"WordsOfPunctuationAndDigits",
+     "0,001 (5e-3).",
+     0,
+     -1,
+     "",
+     {CtrlRight, CtrlRight, CtrlRight, CtrlRight, CtrlRight}},
+    {"CtrlShiftRightSelectsWords",
+     "alpha beta gamma",
+     0,
+     -1,
+     "",
+     {Key{Qt::Key_Right, Ctrl | Shift}, Key{Qt::Key_Right, Ctrl | Shift}}},
+    {"CtrlShiftLeftSelectsAWord", "alpha beta gamma", 16, -1, "", {Key{Qt::Key_Left, Ctrl | Shift}}},
+    {"CtrlDeleteTakesTheWordAndItsSpace", "alpha beta", 0, -1, "", {Key{Qt::Key_Delete, Ctrl}}},
+    {"CtrlBackspaceTakesTheWordBefore", "alpha beta", 8, -1, "", {Key{Qt::Key_Backspace, Ctrl}}},
+    {"CtrlShiftBackspaceTakesTheWordBefore", "alpha beta", 8, -1, "", {Key{Qt::Key_Backspace, Ctrl | Shift}}},
+    {"CtrlShiftBackspaceAtTheStart", "alpha", 0, -1, "", {Key{Qt::Key_Backspace, Ctrl | Shift}}},
+    {"CtrlKTakesTheRestOfTheLine", "alpha beta", 3, -1, "", {Key{Qt::Key_K, Ctrl}}},
+    {"CtrlUTakesTheLine", "alpha beta", 3, -1, "", {Key{Qt::Key_U, Ctrl}}},
+
+    // Undo and redo steps.
+    {"UndoAfterTypingOverAllOfIt", "abc", SelectAll, -1, "", {Type{"xyz"}, CtrlZ}},
+    {"RedoAfterTypingOverAllOfIt", "abc", SelectAll, -1, "", {Type{"xyz"}, CtrlZ, Redo}},
+    {"UndoTakesBackThreeBackspaces", "abcdef", 6, -1, "", {Backspace, Backspace, Backspace, CtrlZ}},
+    {"UndoAndRedoThreeBackspaces", "abcdef", 6, -1, "", {Backspace, Backspace, Backspace, CtrlZ, Redo}},
+    {"UndoTakesTypingAndBackspacesApart",
+     "abcdef",
+     6,
+     -1,
+     "",
+     {Type{"gh"}, Backspace, Type{"i"}, CtrlZ, CtrlZ}},
+    {"UndoAllThenRedoAll",
+     "abcdef",
+     6,
+     -1,
+     "",
+     {Type{"gh"}, Backspace, Type{"i"}, CtrlZ, CtrlZ, CtrlZ, Redo, Redo, Redo}},
+    {"UndoStopsWhereTheCaretMoved",
+     "abcdef",
      2,
-     "01"},
-    {"LeftCollapsesASelectionToItsStart", "0,01", SelectAll, {{Qt::Key_Left}}, "0,01", 0, ""},
-    {"RightCollapsesASelectionToItsEnd", "0,01", SelectAll, {{Qt::Key_Right}}, "0,01", 4, ""},
-    {"CtrlASelectsAll", "0,01", 1, {{Qt::Key_A, Ctrl}}, "0,01", 4, "0,01"},
-    {"LeftStepsOverASurrogatePair", "a\U0001F600b", 3, {{Qt::Key_Left}}, "a\U0001F600b", 1, ""},
-    {"BackspaceTakesAWholeSurrogatePair", "a\U0001F600b", 3, {{Qt::Key_Backspace}}, "ab", 1, ""},
-    {"LeftStepsOverACombinedLetter", "e\xCC\x81x", 2, {{Qt::Key_Left}}, "e\xCC\x81x", 0, ""},
-    {"BackspaceTakesOnlyTheCombiningMark", "e\xCC\x81x", 2, {{Qt::Key_Backspace}}, "ex", 1, ""},
-    {"UndoTakesBackTheTypingOfAWord",
-     "0,01",
-     SelectAll,
-     {Type("5"), Type("12"), {Qt::Key_Z, Ctrl}},
-     "5",
-     1,
-     ""},
-    {"UndoTakesBackAReplacedSelection",
-     "0,01",
-     SelectAll,
-     {Type("5"), {Qt::Key_Z, Ctrl}, {Qt::Key_Z, Ctrl}},
-     "0,01",
+     -1,
+     "",
+     {Type{"x"}, Key{Qt::Key_Right}, Type{"y"}, CtrlZ, CtrlZ}},
+    {"RedoAfterTheCaretMoved",
+     "abcdef",
+     2,
+     -1,
+     "",
+     {Type{"x"}, Key{Qt::Key_Right}, Type{"y"}, CtrlZ, CtrlZ, Redo}},
+    {"UndoOfADeletedSelectionSelectsItAgain",
+     "abcdef",
+     2,
+     -1,
+     "",
+     {Key{Qt::Key_Right, Shift}, Key{Qt::Key_Right, Shift}, Key{Qt::Key_Delete}, CtrlZ}},
+    {"RedoOfADeletedSelection",
+     "abcdef",
+     2,
+     -1,
+     "",
+     {Key{Qt::Key_Right, Shift}, Key{Qt::Key_Right, Shift}, Key{Qt::Key_Delete}, CtrlZ, Redo}},
+    {"UndoOfTypingOverALeftwardSelection",
+     "abcdef",
      4,
-     "0,01"},
-    {"RedoPutsItBack",
-     "0,01",
-     SelectAll,
-     {Type("5"), {Qt::Key_Z, Ctrl}, {Qt::Key_Z, Ctrl | Shift}},
-     "5",
-     1,
-     ""},
+     -1,
+     "",
+     {Key{Qt::Key_Left, Shift}, Key{Qt::Key_Left, Shift}, Type{"Q"}, CtrlZ}},
+    {"RedoOfTypingOverALeftwardSelection",
+     "abcdef",
+     4,
+     -1,
+     "",
+     {Key{Qt::Key_Left, Shift}, Key{Qt::Key_Left, Shift}, Type{"Q"}, CtrlZ, Redo}},
+    {"UndoTakesBackThreeDeletes",
+     "abcdef",
+     0,
+     -1,
+     "",
+     {Key{Qt::Key_Delete}, Key{Qt::Key_Delete}, Key{Qt::Key_Delete}, CtrlZ}},
+    {"UndoOfAPasteIsAStepOfItsOwn",
+     "abc",
+     3,
+     -1,
+     "PP",
+     {Type{"x"}, Key{Qt::Key_V, Ctrl}, Type{"y"}, CtrlZ, CtrlZ}},
+    {"UndoOfCtrlBackspaceSelectsTheWord", "alpha beta", 2, -1, "", {Key{Qt::Key_Backspace, Ctrl}, CtrlZ}},
+    {"UndoWithNothingToUndo", "abc", 1, -1, "", {CtrlZ}},
+    {"CtrlYAfterAnUndo", "abc", 3, -1, "", {Type{"d"}, CtrlZ, Key{Qt::Key_Y, Ctrl}}},
+    {"UndoOfACut", "abcdef", 1, 4, "", {Key{Qt::Key_X, Ctrl}, CtrlZ}},
+
+    // The clipboard.
     {"CopyThenPaste",
      "0,01",
      SelectAll,
-     {{Qt::Key_C, Ctrl}, {Qt::Key_End}, {Qt::Key_V, Ctrl}},
-     "0,010,01",
-     8,
-     ""},
+     -1,
+     "",
+     {Key{Qt::Key_C, Ctrl}, Key{Qt::Key_End}, Key{Qt::Key_V, Ctrl}}},
     {"CutThenPaste",
      "0,01",
      2,
-     {{Qt::Key_End, Shift}, {Qt::Key_X, Ctrl}, {Qt::Key_Home}, {Qt::Key_V, Ctrl}},
-     "010,",
-     2,
-     ""},
-    {"EnterChangesNothing",
+     -1,
+     "",
+     {Key{Qt::Key_End, Shift}, Key{Qt::Key_X, Ctrl}, Key{Qt::Key_Home}, Key{Qt::Key_V, Ctrl}}},
+    {"ShiftDeleteAndShiftInsert",
      "0,01",
-     2,
-     {{Qt::Key_Return}, {Qt::Key_Enter, Qt::KeypadModifier}},
-     "0,01",
-     2,
-     ""},
-    {"ATabIsNoText", "0,01", 4, {Type("\t")}, "0,01", 4, ""},
+     1,
+     3,
+     "",
+     {Key{Qt::Key_Delete, Shift}, Key{Qt::Key_Home}, Key{Qt::Key_Insert, Shift}}},
+    {"CtrlInsertCopies", "0,01", 0, 2, "", {Key{Qt::Key_Insert, Ctrl}}},
+    {"PasteReplacesTheSelection", "0,01", 1, 3, "9", {Key{Qt::Key_V, Ctrl}}},
+
+    // Right to left: the arrows go the way the text runs, and a text that fits lies
+    // against the right edge.
+    {"RightInHebrewGoesBack", HEBREW, 3, -1, "", {Key{Qt::Key_Right}, Key{Qt::Key_Right}}},
+    {"LeftInHebrewGoesOn", HEBREW, 0, -1, "", {Key{Qt::Key_Left}, Key{Qt::Key_Left}}},
+    {"CtrlLeftInHebrewGoesToTheNextWord", HEBREW, 0, -1, "", {CtrlLeft}},
+    {"CtrlRightInHebrewGoesToTheWordsStart", HEBREW, 7, -1, "", {CtrlRight}},
+    {"ShiftLeftInArabicSelectsOn", ARABIC, 0, -1, "", {Key{Qt::Key_Left, Shift}, Key{Qt::Key_Left, Shift}}},
+    {"ArrowsThroughMixedText",
+     "abc " HEBREW " def",
+     0,
+     -1,
+     "",
+     {Key{Qt::Key_Right}, Key{Qt::Key_Right}, Key{Qt::Key_Right}, Key{Qt::Key_Right}, Key{Qt::Key_Right},
+      Key{Qt::Key_Right}}},
+    {"ArrowsThroughMixedRightToLeftText",
+     HEBREW " abc",
+     0,
+     -1,
+     "",
+     {Key{Qt::Key_Left}, Key{Qt::Key_Left}, Key{Qt::Key_Left}, Key{Qt::Key_Right}}},
+    {"AClickInHebrew", HEBREW, 0, -1, "", {Pointer{Mouse::Click, At(3)}}},
+    {"AClickLeftOfAShortHebrewText", HEBREW, 0, -1, "", {Pointer{Mouse::Click, PastLeft(-10)}}},
+    {"ADoubleClickInArabic", ARABIC, 0, -1, "", {Pointer{Mouse::DoubleClick, At(2)}}},
+
+    // The mouse.
+    {"AClickPlacesTheCaret", "12 345", 0, -1, "", {Pointer{Mouse::Click, At(3)}}},
+    {"AClickPastTheEnd", "12 345", 0, -1, "", {Pointer{Mouse::Click, PastRight(-3)}}},
+    {"AShiftClickExtends", "12 345", 1, -1, "", {Pointer{Mouse::ShiftClick, At(4)}}},
+    {"ADoubleClickSelectsAWord", "alpha beta gamma", 0, -1, "", {Pointer{Mouse::DoubleClick, At(7)}}},
+    {"ADoubleClickOnASpace", "alpha  beta", 0, -1, "", {Pointer{Mouse::DoubleClick, At(5)}}},
+    {"ADoubleClickOnPunctuation", "0,001 (5e-3)", 0, -1, "", {Pointer{Mouse::DoubleClick, At(7)}}},
+    {"ADoubleClickThenADrag",
+     "alpha beta gamma",
+     0,
+     -1,
+     "",
+     {Pointer{Mouse::DoubleClick, At(2)}, Pointer{Mouse::Move, At(8)}, Pointer{Mouse::Release, At(8)}}},
+    {"ATripleClickSelectsAll", "alpha beta gamma", 0, -1, "", {Pointer{Mouse::TripleClick, At(2)}}},
+    {"ADragSelects",
+     "alpha beta gamma",
+     0,
+     -1,
+     "",
+     {Pointer{Mouse::Press, At(1)}, Pointer{Mouse::Move, At(9)}, Pointer{Mouse::Release, At(9)}}},
+    {"ADragPastTheRightEdgeScrolls",
+     LONG,
+     0,
+     -1,
+     "",
+     {Pointer{Mouse::Press, At(1)}, Pointer{Mouse::Move, PastRight(20)}, Pointer{Mouse::Move, PastRight(20)},
+      Pointer{Mouse::Move, PastRight(70)}, Pointer{Mouse::Release, PastRight(70)}}},
+    {"ADragPastTheLeftEdgeScrolls",
+     LONG,
+     56,
+     -1,
+     "",
+     {Pointer{Mouse::Press, PastRight(-5)}, Pointer{Mouse::Move, PastLeft(-15)},
+      Pointer{Mouse::Move, PastLeft(-50)}, Pointer{Mouse::Release, PastLeft(-50)}}},
+    {"ADragFarBelowSelectsToTheEnd",
+     "alpha beta gamma",
+     0,
+     -1,
+     "",
+     {Pointer{Mouse::Press, At(2)}, Pointer{Mouse::Move, At(3), 40}, Pointer{Mouse::Release, At(3), 40}}},
+    {"ADragFarAboveSelectsToTheStart",
+     "alpha beta gamma",
+     0,
+     -1,
+     "",
+     {Pointer{Mouse::Press, At(9)}, Pointer{Mouse::Move, At(8), -40}, Pointer{Mouse::Release, At(8), -40}}},
+    {"AMiddleClickPastesTheSelection",
+     "alpha beta",
+     0,
+     -1,
+     "",
+     {Pointer{Mouse::DoubleClick, At(7)}, Pointer{Mouse::MiddleClick, At(2)}}},
+    {"ARightClickMovesNothing",
+     "alpha beta",
+     0,
+     -1,
+     "",
+     {Pointer{Mouse::Click, At(3)}, Key{Qt::Key_Right, Shift}}},
+    {"TypingAfterScrollingToTheEnd",
+     LONG,
+     0,
+     -1,
+     "",
+     {Key{Qt::Key_End}, Type{"xyz"}, Pointer{Mouse::Click, PastLeft(15)}}},
 };
 
-class Editing : public testing::TestWithParam<EditCase> {};
+// The clipboards are shared: each run starts them from the same texts.
+const QString Nothing = QStringLiteral("(nothing)");
 
-TEST_P(Editing, GivesTheTextCaretAndSelection)
+struct Outcome {
+  QString text, selected, clipboard, primary;
+  int cursor;
+};
+
+template <class Field>
+void Send(Field& f, QEvent::Type Type, QPoint At, Qt::MouseButton Button,
+          Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
 {
-  const EditCase& c = GetParam();
-  TEdit edit;
-  edit.resize(49, 21);
-  edit.setText(QString::fromUtf8(c.text));
-  if (c.cursor == SelectAll)
-    edit.selectAll();
-  else
-    edit.setCursorPosition(c.cursor);
-  for (const Stroke& s : c.strokes) {
-    if (s.typed)
-      QTest::keyClicks(&edit, QString::fromUtf8(s.typed));
-    else
-      QTest::keyClick(&edit, s.key, s.modifiers);
-  }
-  EXPECT_EQ(edit.text(), QString::fromUtf8(c.result));
-  EXPECT_EQ(edit.cursorPosition(), c.cursorAfter);
-  EXPECT_EQ(edit.selectedText(), QString::fromUtf8(c.selectedAfter));
+  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                : Type == QEvent::MouseMove        ? Qt::MouseButtons(Qt::LeftButton)
+                                                                   : Qt::MouseButtons(Button);
+  QMouseEvent e(Type, QPointF(At), f.mapToGlobal(QPointF(At)),
+                Type == QEvent::MouseMove ? Qt::NoButton : Button, held, Modifiers);
+  QCoreApplication::sendEvent(&f, &e);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Editing, testing::ValuesIn(EditCases), RowName);
+// Paints, as an event loop would between the steps: a line edit scrolls there.
+template <class Field>
+void Paint(Field& f)
+{
+  QImage image(f.size(), QImage::Format_ARGB32_Premultiplied);
+  f.render(&image);
+}
+
+template <class Field>
+void Start(Field& f, const OracleCase& c)
+{
+  f.setText(QString::fromUtf8(c.text));
+  if (c.cursor == SelectAll)
+    f.selectAll();
+  else if (c.selectFrom >= 0)
+    f.setSelection(c.selectFrom, c.cursor - c.selectFrom);
+  else
+    f.setCursorPosition(c.cursor);
+  Paint(f);
+}
+
+// The x of each boundary, as the line edit shows the row's text when it starts.
+std::vector<int> Boundaries(const OracleCase& c)
+{
+  QLineEdit probe;
+  probe.resize(c.width, 24);
+  std::vector<int> xs;
+  probe.setText(QString::fromUtf8(c.text));
+  for (int i = 0; i <= probe.text().size(); ++i) {
+    probe.setCursorPosition(i);
+    Paint(probe);
+    xs.push_back(probe.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x());
+  }
+  return xs;
+}
+
+template <class Field>
+Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
+{
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(*c.clipboard ? QString::fromUtf8(c.clipboard) : Nothing);
+  if (clipboard->supportsSelection())
+    clipboard->setText(Nothing, QClipboard::Selection);
+  Field f;
+  f.setFocusPolicy(Qt::NoFocus); // focus would change the selection on its own
+  f.resize(c.width, 24);
+  Start(f, c);
+  const auto point = [&](const Pointer& p) {
+    const int x = p.x.from == X::Boundary   ? Xs.at(static_cast<std::size_t>(p.x.at)) + 1
+                  : p.x.from == X::LeftEdge ? p.x.at
+                                            : c.width + p.x.at;
+    return QPoint(x, 12 + p.dy);
+  };
+  for (const Step& s : c.steps) {
+    if (const auto* k = std::get_if<Key>(&s)) {
+      QTest::keyClick(&f, k->key, k->modifiers);
+    } else if (const auto* t = std::get_if<Type>(&s)) {
+      QTest::keyClicks(&f, QString::fromUtf8(t->text));
+    } else {
+      const auto& p = std::get<Pointer>(s);
+      const QPoint at = point(p);
+      const auto click = [&](Qt::MouseButton b, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        Send(f, QEvent::MouseButtonPress, at, b, m);
+        Send(f, QEvent::MouseButtonRelease, at, b, m);
+      };
+      switch (p.what) {
+      case Mouse::Click:
+        click(Qt::LeftButton);
+        break;
+      case Mouse::ShiftClick:
+        click(Qt::LeftButton, Shift);
+        break;
+      case Mouse::TripleClick:
+      case Mouse::DoubleClick:
+        click(Qt::LeftButton);
+        Send(f, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Send(f, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+        Send(f, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+        if (p.what == Mouse::TripleClick)
+          click(Qt::LeftButton);
+        break;
+      case Mouse::Press:
+        Send(f, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        break;
+      case Mouse::Move:
+        Send(f, QEvent::MouseMove, at, Qt::NoButton);
+        break;
+      case Mouse::Release:
+        Send(f, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+        break;
+      case Mouse::MiddleClick:
+        click(Qt::MiddleButton);
+        break;
+      }
+    }
+    Paint(f);
+  }
+  return {f.text(), f.selectedText(), clipboard->text(),
+          clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString(),
+          f.cursorPosition()};
+}
+
+class LineEditOracle : public testing::TestWithParam<OracleCase> {
+protected:
+  void SetUp() override
+  {
+    // A triple click is one within the double-click time of the double click: a
+    // long time, so that a busy machine still makes one.
+    interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    QApplication::setDoubleClickInterval(60'000);
+  }
+  void TearDown() override { QApplication::setDoubleClickInterval(interval); }
+  int interval = 0;
+};
+
+TEST_P(LineEditOracle, LeavesWhatQtsLineEditLeaves)
+{
+  const OracleCase& c = GetParam();
+  const std::vector<int> xs = Boundaries(c);
+  const Outcome theirs = Play<QLineEdit>(c, xs);
+  const Outcome ours = Play<TEdit>(c, xs);
+  EXPECT_EQ(ours.text, theirs.text);
+  EXPECT_EQ(ours.cursor, theirs.cursor);
+  EXPECT_EQ(ours.selected, theirs.selected);
+  EXPECT_EQ(ours.clipboard, theirs.clipboard);
+  EXPECT_EQ(ours.primary, theirs.primary) << "the primary selection";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineEditOracle, testing::ValuesIn(OracleCases), RowName);
+
+// Our own: the text is selected when the focus comes from the keyboard or from the
+// window's start, so that typing replaces it, but not when it comes with a click.
+TEST(Edit, FocusFromTheKeyboardOrAtTheStartSelectsTheText)
+{
+  for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::OtherFocusReason,
+                                 Qt::ActiveWindowFocusReason, Qt::MouseFocusReason}) {
+    TEdit edit;
+    edit.setText(QStringLiteral("0,01"));
+    edit.setCursorPosition(2);
+    QFocusEvent in(QEvent::FocusIn, reason);
+    QCoreApplication::sendEvent(&edit, &in);
+    EXPECT_EQ(edit.selectedText(), reason == Qt::MouseFocusReason ? "" : "0,01") << reason;
+  }
+}
+
+// Our own: Control with Home or End goes to the ends, where a line edit ignores it.
+TEST(Edit, ControlHomeAndEndGoToTheEnds)
+{
+  TEdit edit;
+  edit.setText(QStringLiteral("0,01"));
+  edit.setCursorPosition(2);
+  QTest::keyClick(&edit, Qt::Key_Home, Ctrl);
+  EXPECT_EQ(edit.cursorPosition(), 0);
+  QTest::keyClick(&edit, Qt::Key_End, Ctrl | Shift);
+  EXPECT_EQ(edit.cursorPosition(), 4);
+  EXPECT_EQ(edit.selectedText(), "0,01");
+  QTest::keyClick(&edit, Qt::Key_End, Ctrl);
+  EXPECT_FALSE(edit.hasSelectedText());
+}
+
+TEST(Edit, TheContextMenuIsALineEditsWithItsShortcuts)
+{
+  for (bool selected : {false, true}) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("5"));
+    QLineEdit theirs;
+    TEdit ours;
+    for (auto* f : {static_cast<QWidget*>(&theirs), static_cast<QWidget*>(&ours)})
+      f->resize(120, 24);
+    theirs.setText(QStringLiteral("0,01"));
+    ours.setText(QStringLiteral("0,01"));
+    QTest::keyClicks(&theirs, QStringLiteral("2"));
+    QTest::keyClicks(&ours, QStringLiteral("2"));
+    if (selected) {
+      theirs.setSelection(1, 2);
+      ours.setSelection(1, 2);
+    }
+    const std::unique_ptr<QMenu> a(theirs.createStandardContextMenu());
+    const std::unique_ptr<QMenu> b(ours.createStandardContextMenu());
+    ASSERT_EQ(a->actions().size(), b->actions().size());
+    for (qsizetype i = 0; i < a->actions().size(); ++i) {
+      EXPECT_EQ(b->actions()[i]->text(), a->actions()[i]->text()) << i;
+      EXPECT_EQ(b->actions()[i]->isSeparator(), a->actions()[i]->isSeparator()) << i;
+      EXPECT_EQ(b->actions()[i]->isEnabled(), a->actions()[i]->isEnabled())
+          << a->actions()[i]->text().toStdString();
+    }
+    EXPECT_TRUE(b->actions()[0]->text().contains(QLatin1Char('\t'))) << "a shortcut column";
+  }
+}
 
 TEST(Edit, EnterAndEscapeAreLeftToTheWindow)
 {
@@ -169,20 +561,8 @@ TEST(Edit, TheCaretStaysInViewInAnyLengthOfText)
   QTest::keyClicks(&edit, QStringLiteral("5"));
   EXPECT_EQ(edit.text().size(), digits.size() + 1);
   EXPECT_EQ(edit.text().at(30), QLatin1Char('5'));
-}
-
-TEST(Edit, AClickPlacesTheCaretAndADoubleClickSelectsAWord)
-{
-  TEdit edit;
-  edit.resize(200, 21);
-  edit.setText(QStringLiteral("12 345"));
-  QTest::mouseClick(&edit, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
-  EXPECT_EQ(edit.cursorPosition(), 0);
-  QTest::mouseClick(&edit, Qt::LeftButton, Qt::NoModifier, QPoint(199, 10));
-  EXPECT_EQ(edit.cursorPosition(), 6);
-  const int x = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() - 5;
-  QTest::mouseDClick(&edit, Qt::LeftButton, Qt::NoModifier, QPoint(x, 10));
-  EXPECT_EQ(edit.selectedText(), "345");
+  QTest::keyClick(&edit, Qt::Key_Z, Ctrl);
+  EXPECT_EQ(edit.text(), digits);
 }
 
 TEST(Edit, IsEditableTextToAScreenReaderWithItsTextAsValue)

@@ -1,12 +1,14 @@
-#include "edit.h"
+#include "platform/edit.h"
 
-#include <QClipboard>
+#include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
-#include <QGuiApplication>
+#include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleHints>
@@ -15,8 +17,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -24,21 +26,68 @@ namespace {
 // than this is stepped through in pieces.
 constexpr int BoundaryReach = 256;
 
-// Undo keeps its steps while they hold no more text than this many times the
+// A text up to this length is laid out whole, as a plain line edit lays it out;
+// a longer one only around the caret.
+constexpr int WholeLayoutLength = 4096;
+
+// How far the search for the text's direction goes: its first character with a
+// direction of its own decides, as in any line edit, unless it comes later.
+constexpr int DirectionReach = 1 << 16;
+
+// Undo keeps its entries while they hold no more text than this many times the
 // field's own (the newest step is always kept).
 constexpr qsizetype UndoShare = 2;
 constexpr qsizetype UndoFloor = 1 << 20;
+
+// An edit that needs more memory than BigEdit goes ahead only if as much again as
+// Headroom would still be free after it: Qt's text layout and its fonts do not
+// survive running out of memory, and they draw the field once the edit is made.
+constexpr std::size_t BigEdit = 1 << 20;
+constexpr std::size_t Headroom = 48u << 20;
+
+bool RoomFor(std::size_t Bytes)
+{
+  // volatile: the allocation is made, not optimised away with its free.
+  void* volatile trial = std::malloc(Bytes);
+  const bool room = trial != nullptr;
+  std::free(trial);
+  return room;
+}
 
 bool WithTheWindow(Qt::FocusReason Reason)
 {
   return Reason == Qt::ActiveWindowFocusReason || Reason == Qt::PopupFocusReason;
 }
 
-bool Typable(const QString& Text)
+// What a line edit takes as typing: a printable text, not one made with Control.
+bool AcceptableInput(const QKeyEvent* Event)
 {
-  if (Text.isEmpty())
+  const QString text = Event->text();
+  if (text.isEmpty())
     return false;
-  return std::all_of(Text.begin(), Text.end(), [](QChar c) { return c.isPrint() || c.isSurrogate(); });
+  const QChar c = text.at(0);
+  if (c.category() == QChar::Other_Format)
+    return true;
+  const Qt::KeyboardModifiers mods = Event->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
+    return false;
+  return c.isPrint() || c.category() == QChar::Other_PrivateUse ||
+         (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
+}
+
+// The Windows key scheme (a platform's theme decides it) cancels a selection where
+// the others collapse it to the side the arrow points to. Its Undo alone has
+// Alt+Backspace.
+bool WindowsKeyScheme()
+{
+  return QKeySequence::keyBindings(QKeySequence::Undo).contains(QKeySequence(Qt::ALT | Qt::Key_Backspace));
+}
+
+QString ShortcutText(QKeySequence::StandardKey Key)
+{
+  if (QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus))
+    return QString();
+  return QLatin1Char('\t') + QKeySequence(Key).toString(QKeySequence::NativeText);
 }
 
 } // namespace
@@ -52,197 +101,423 @@ TEdit::TEdit(QWidget* Parent) : QWidget(Parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+TEdit::~TEdit() = default;
+
+QString TEdit::text() const
+{
+  return Slice(0, length());
+}
+
+QString TEdit::Slice(int From, int To) const
+{
+  From = std::clamp(From, 0, length());
+  To = std::clamp(To, From, length());
+  QString s(To - From, Qt::Uninitialized);
+  buffer.Copy(static_cast<std::size_t>(From), static_cast<std::size_t>(To),
+              reinterpret_cast<char16_t*>(s.data()));
+  return s;
+}
+
 void TEdit::setText(const QString& Text)
 {
-  content = Text;
-  undoSteps.clear();
-  redoSteps.clear();
+  const QString removed = QAccessible::isActive() ? text() : QString();
+  Replace(0, length(), Text);
+  history.clear();
+  undoState = 0;
   undoKept = 0;
-  typing = false;
-  cursor = anchor = static_cast<int>(content.size());
-  Changed();
+  separator = false;
+  cursor = anchor = length();
+  NotifyText(0, removed, Text);
+  Reflow(nullptr);
 }
 
 void TEdit::setCursorPosition(int Position)
 {
-  MoveCursor(Position, false);
+  MoveCursor(std::max(0, Position), false);
+  Reflow(nullptr);
 }
 
 QString TEdit::selectedText() const
 {
-  const int from = std::min(cursor, anchor);
-  return content.mid(from, std::max(cursor, anchor) - from);
+  return Slice(selectionStart(), selectionEnd());
+}
+
+void TEdit::setSelection(int Start, int Length)
+{
+  Start = std::clamp(Start, 0, length());
+  const int end = std::clamp(Start + Length, 0, length());
+  anchor = Start;
+  cursor = end;
+  Reflow(nullptr);
 }
 
 void TEdit::selectAll()
 {
-  anchor = 0;
-  cursor = static_cast<int>(content.size());
-  typing = false;
-  Changed();
+  cursor = anchor = 0;
+  MoveCursor(length(), true);
+  Reflow(nullptr);
 }
 
 void TEdit::deselect()
 {
   anchor = cursor;
-  update();
+  Reflow(nullptr);
 }
 
 void TEdit::insert(const QString& Text)
 {
-  Replace(std::min(cursor, anchor), std::max(cursor, anchor), Text, Kind::Other);
+  const Pin pin = PinFor(rightToLeft ? selectionEnd() : selectionStart(),
+                         selectionStart() + static_cast<int>(Text.size()));
+  RemoveSelectedText();
+  InsertText(Text);
+  Reflow(&pin);
 }
 
 void TEdit::cut()
 {
-  if (!hasSelectedText())
-    return;
   copy();
-  insert(QString());
+  Delete();
+  Reflow(nullptr);
 }
 
 void TEdit::copy() const
 {
-  if (hasSelectedText())
-    QGuiApplication::clipboard()->setText(selectedText());
+  CopyTo(selectionStart(), selectionEnd(), QClipboard::Clipboard);
+}
+
+void TEdit::CopyTo(int From, int To, QClipboard::Mode Mode) const
+{
+  if (From < To)
+    QGuiApplication::clipboard()->setText(Slice(From, To), Mode);
+}
+
+void TEdit::OfferSelection() const
+{
+  if (QGuiApplication::clipboard()->supportsSelection())
+    CopyTo(selectionStart(), selectionEnd(), QClipboard::Selection);
 }
 
 void TEdit::paste()
 {
   const QString pasted = QGuiApplication::clipboard()->text();
-  if (!pasted.isEmpty() || hasSelectedText())
-    insert(pasted);
+  if (pasted.isEmpty() && !hasSelectedText())
+    return;
+  // A paste is an undo step of its own.
+  Separate();
+  insert(pasted);
+  Separate();
 }
 
 void TEdit::undo()
 {
-  Replay(undoSteps, redoSteps, false);
+  Undo();
+  Reflow(nullptr);
 }
 
 void TEdit::redo()
 {
-  Replay(redoSteps, undoSteps, true);
+  Redo();
+  Reflow(nullptr);
 }
 
-// Takes the newest step of From back (or again), and keeps it on To for the way back.
-void TEdit::Replay(std::vector<Step>& From, std::vector<Step>& To, bool Forward)
+// The one place the text changes. A failed allocation throws before it changes.
+void TEdit::Replace(int From, int To, const QString& With)
 {
-  if (From.empty())
-    return;
-  To.reserve(To.size() + 1);
-  Apply(From.back(), Forward);
-  const qsizetype size = From.back().removed.size() + From.back().inserted.size();
-  undoKept += Forward ? size : -size;
-  To.push_back(std::move(From.back()));
-  From.pop_back();
+  const std::size_t removed = static_cast<std::size_t>(To - From);
+  const std::size_t bytes = buffer.BytesToReplace(removed, static_cast<std::size_t>(With.size()));
+  if (bytes + removed * sizeof(char16_t) >= BigEdit &&
+      !RoomFor(bytes + removed * sizeof(char16_t) + Headroom))
+    throw std::bad_alloc();
+  buffer.Replace(static_cast<std::size_t>(From), static_cast<std::size_t>(To),
+                 {reinterpret_cast<const char16_t*>(With.utf16()), static_cast<std::size_t>(With.size())});
+  laidOut.reset();
+  FindDirection(From, To, static_cast<int>(With.size()));
 }
 
-// The one place the text changes. The new text and its undo step are made before
-// anything is touched, so a failed allocation leaves the field as it was.
-void TEdit::Replace(int From, int To, const QString& With, Kind How)
+void TEdit::FindDirection(int From, int To, int Inserted)
 {
-  if (From == To && With.isEmpty())
+  if (firstStrong >= 0 && firstStrong < From)
     return;
-  QString next = content;
-  next.replace(From, To - From, With);
-  const bool merge = How == Kind::Typing && typing && From == To && !undoSteps.empty() &&
-                     undoSteps.back().position + undoSteps.back().inserted.size() == From;
-  if (merge) {
-    undoSteps.back().inserted += With;
+  const int size = length();
+  const int shift = Inserted - (To - From);
+  int start = From;
+  if (firstStrong >= To) {
+    // Only the inserted text, before the old first, can take its place.
+    firstStrong += shift;
+    const int end = From + Inserted;
+    for (int i = From; i < end; ++i)
+      if (const QChar::Direction d = QChar(buffer.At(static_cast<std::size_t>(i))).direction();
+          d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL) {
+        firstStrong = i;
+        break;
+      }
   } else {
-    undoSteps.push_back({From, content.mid(From, To - From), With, cursor, anchor});
-    undoKept += undoSteps.back().removed.size();
+    firstStrong = -1;
+    const int end = std::min(size, std::max(From + Inserted, DirectionReach));
+    for (int i = std::min(start, end); i < end; ++i)
+      if (const QChar::Direction d = QChar(buffer.At(static_cast<std::size_t>(i))).direction();
+          d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL) {
+        firstStrong = i;
+        break;
+      }
   }
-  undoKept += With.size();
-  content.swap(next);
-  redoSteps.clear();
-  typing = How == Kind::Typing;
-  cursor = anchor = From + static_cast<int>(With.size());
+  if (firstStrong < 0) {
+    rightToLeft = false;
+    return;
+  }
+  const QChar::Direction d = QChar(buffer.At(static_cast<std::size_t>(firstStrong))).direction();
+  rightToLeft = d == QChar::DirR || d == QChar::DirAL;
+}
 
-  const qsizetype allowed = UndoShare * std::max(content.size(), UndoFloor);
-  auto oldest = undoSteps.begin();
-  while (undoKept > allowed && undoSteps.end() - oldest > 1) {
-    undoKept -= oldest->removed.size() + oldest->inserted.size();
+// Undo history, as a plain line edit keeps it: an entry merges into the run before
+// it when it continues it, and a separator goes in first when the caret has moved.
+void TEdit::AddCommand(Command C)
+{
+  history.erase(history.begin() + static_cast<std::ptrdiff_t>(undoState), history.end());
+  if (separator && undoState > 0 && history.back().op != Op::Separator) {
+    history.push_back({Op::Separator, 0, QString(), C.cursor, C.selectionStart, C.selectionEnd});
+    separator = false;
+  } else if (!separator && undoState > 0 && history.back().op == C.op) {
+    Command& last = history.back();
+    const bool continues = (C.op == Op::Insert && last.position + last.text.size() == C.position) ||
+                           (C.op == Op::Remove && C.position + C.text.size() == last.position) ||
+                           (C.op == Op::Delete && C.position == last.position);
+    if (continues) {
+      undoKept += C.text.size();
+      if (C.op == Op::Remove) {
+        last.text.prepend(C.text);
+        last.position = C.position;
+      } else {
+        last.text.append(C.text);
+      }
+      undoState = history.size();
+      return;
+    }
+  }
+  separator = false;
+  undoKept += C.text.size();
+  history.push_back(std::move(C));
+  undoState = history.size();
+}
+
+void TEdit::TrimHistory()
+{
+  const qsizetype allowed = UndoShare * std::max<qsizetype>(length(), UndoFloor);
+  std::size_t oldest = 0;
+  while (undoKept > allowed && undoState - oldest > 1) {
+    undoKept -= history[oldest].text.size();
     ++oldest;
   }
-  undoSteps.erase(undoSteps.begin(), oldest);
-  Changed();
+  if (oldest > 0) {
+    history.erase(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(oldest));
+    undoState -= oldest;
+  }
 }
 
-void TEdit::Apply(const Step& S, bool Forward)
+void TEdit::InsertText(const QString& Text)
 {
-  const QString& out = Forward ? S.removed : S.inserted;
-  const QString& in = Forward ? S.inserted : S.removed;
-  QString next = content;
-  next.replace(S.position, out.size(), in);
-  content.swap(next);
-  typing = false;
-  if (Forward) {
-    cursor = anchor = S.position + static_cast<int>(in.size());
-  } else {
-    cursor = S.cursorBefore;
-    anchor = S.anchorBefore;
+  if (Text.isEmpty())
+    return;
+  const int at = cursor;
+  history.reserve(undoState + 2);
+  QString run = Text; // shares, as the history does
+  Replace(at, at, Text);
+  NotifyText(at, QString(), Text);
+  // The separator's caret is where a line edit has it then: past the first character.
+  AddCommand({Op::Insert, at, std::move(run), at + 1, 0, 0});
+  cursor = anchor = at + static_cast<int>(Text.size());
+  TrimHistory();
+}
+
+void TEdit::RemoveSelectedText()
+{
+  if (!hasSelectedText())
+    return;
+  Separate();
+  const int from = selectionStart(), to = selectionEnd();
+  QString removed = Slice(from, to);
+  history.reserve(undoState + 3);
+  Replace(from, to, QString());
+  NotifyText(from, removed, QString());
+  AddCommand({Op::SetSelection, 0, QString(), cursor, from, to});
+  AddCommand({Op::RemoveSelection, from, std::move(removed), cursor, 0, 0});
+  cursor = anchor = from;
+  TrimHistory();
+}
+
+// Backspace takes one code point, Delete one grapheme: a character and the marks on
+// it go with Delete, while Backspace lets a mark be typed again.
+void TEdit::DeleteAt(int Position, int Count, Op How)
+{
+  if (Count <= 0 || Position < 0 || Position + Count > length())
+    return;
+  QString removed = Slice(Position, Position + Count);
+  history.reserve(undoState + 2);
+  Replace(Position, Position + Count, QString());
+  AddCommand({How, Position, removed, Position, 0, 0});
+  cursor = anchor = Position;
+  NotifyText(Position, removed, QString());
+  TrimHistory();
+}
+
+void TEdit::Delete()
+{
+  if (hasSelectedText())
+    RemoveSelectedText();
+  else
+    DeleteAt(cursor, NextCharacter(cursor) - cursor, Op::Delete);
+}
+
+void TEdit::Backspace()
+{
+  if (hasSelectedText()) {
+    RemoveSelectedText();
+    return;
   }
-  Changed();
+  if (cursor == 0)
+    return;
+  int from = cursor - 1;
+  if (from > 0 && QChar(buffer.At(static_cast<std::size_t>(from))).isLowSurrogate() &&
+      QChar(buffer.At(static_cast<std::size_t>(from - 1))).isHighSurrogate())
+    --from;
+  DeleteAt(from, cursor - from, Op::Remove);
+}
+
+void TEdit::Undo()
+{
+  anchor = cursor;
+  while (undoState > 0) {
+    Command& c = history[--undoState];
+    switch (c.op) {
+    case Op::Separator:
+      continue;
+    case Op::Insert:
+      Replace(c.position, c.position + static_cast<int>(c.text.size()), QString());
+      NotifyText(c.position, c.text, QString());
+      cursor = anchor = c.position;
+      break;
+    case Op::Remove:
+    case Op::RemoveSelection:
+      Replace(c.position, c.position, c.text);
+      NotifyText(c.position, QString(), c.text);
+      cursor = anchor = c.position + static_cast<int>(c.text.size());
+      break;
+    case Op::Delete:
+      Replace(c.position, c.position, c.text);
+      NotifyText(c.position, QString(), c.text);
+      cursor = anchor = c.position;
+      break;
+    case Op::SetSelection:
+      cursor = c.cursor;
+      anchor = cursor == c.selectionStart ? c.selectionEnd : c.selectionStart;
+      break;
+    }
+    if (undoState > 0) {
+      const Op next = history[undoState - 1].op;
+      if (next != c.op && next < Op::RemoveSelection && (c.op < Op::RemoveSelection || next == Op::Separator))
+        break;
+    }
+  }
+}
+
+void TEdit::Redo()
+{
+  anchor = cursor;
+  while (undoState < history.size()) {
+    Command& c = history[undoState++];
+    switch (c.op) {
+    case Op::Insert:
+      Replace(c.position, c.position, c.text);
+      NotifyText(c.position, QString(), c.text);
+      cursor = anchor = c.position + static_cast<int>(c.text.size());
+      break;
+    case Op::Remove:
+    case Op::Delete:
+    case Op::RemoveSelection:
+      Replace(c.position, c.position + static_cast<int>(c.text.size()), QString());
+      NotifyText(c.position, c.text, QString());
+      cursor = anchor = c.position;
+      break;
+    case Op::Separator:
+    case Op::SetSelection:
+      cursor = std::min(c.cursor, length());
+      anchor = c.selectionStart == c.selectionEnd ? cursor
+               : cursor == c.selectionStart       ? c.selectionEnd
+                                                  : c.selectionStart;
+      break;
+    }
+    if (undoState < history.size()) {
+      const Op next = history[undoState].op;
+      if (next != c.op && c.op < Op::RemoveSelection && next != Op::Separator &&
+          (next < Op::RemoveSelection || c.op == Op::Separator))
+        break;
+    }
+  }
 }
 
 void TEdit::MoveCursor(int Position, bool Select)
 {
-  cursor = std::clamp(Position, 0, static_cast<int>(content.size()));
+  Position = std::clamp(Position, 0, length());
+  if (Position != cursor)
+    Separate();
+  cursor = Position;
   if (!Select)
     anchor = cursor;
-  typing = false;
   caretShown = true;
-  Changed();
 }
 
-// Backspace and Delete: the selection if there is one, else up to Position.
-void TEdit::DeleteTo(int Position)
+int TEdit::NextCharacter(int Position) const
 {
-  if (hasSelectedText())
-    insert(QString());
-  else
-    Replace(std::min(cursor, Position), std::max(cursor, Position), QString(), Kind::Other);
+  const int size = length();
+  if (Position >= size)
+    return size;
+  const int to = std::min(size, Position + BoundaryReach);
+  const QString around = Slice(Position, to);
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, around);
+  const qsizetype at = finder.toNextBoundary();
+  return at <= 0 ? Position + 1 : Position + static_cast<int>(at);
 }
 
-void TEdit::Changed()
+int TEdit::PreviousCharacter(int Position) const
 {
-  ScrollToCursor();
-  update();
-  updateMicroFocus();
+  if (Position <= 0)
+    return 0;
+  int from = std::max(0, Position - BoundaryReach);
+  if (from > 0 && QChar(buffer.At(static_cast<std::size_t>(from))).isLowSurrogate())
+    --from;
+  const QString around = Slice(from, Position);
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, around);
+  finder.toEnd();
+  return from + static_cast<int>(std::max<qsizetype>(finder.toPreviousBoundary(), 0));
 }
 
-int TEdit::Advance(int From, int To) const
+// Words as a line edit steps over them: its text layout's own word stops, looked
+// for in the stretch around the position.
+int TEdit::NextWord(int Position) const
 {
-  return fontMetrics().horizontalAdvance(content.mid(From, To - From));
+  const int from = std::max(0, Position - BoundaryReach);
+  const int to = std::min(length(), Position + BoundaryReach);
+  QTextLayout words(Slice(from, to), font());
+  return from + words.nextCursorPosition(Position - from, QTextLayout::SkipWords);
 }
 
-// The first character to show so that the text up to End just fits.
-int TEdit::FirstShowingUpTo(int End) const
+int TEdit::PreviousWord(int Position) const
 {
-  const int room = ContentRect().width();
-  int start = End;
-  while (start > 0) {
-    const int before = GraphemeBefore(start);
-    if (End - before > ShownLength() || Advance(before, End) > room)
-      break;
-    start = before;
-  }
-  return start;
+  const int from = std::max(0, Position - BoundaryReach);
+  const int to = std::min(length(), Position + BoundaryReach);
+  QTextLayout words(Slice(from, to), font());
+  return from + words.previousCursorPosition(Position - from, QTextLayout::SkipWords);
 }
 
-void TEdit::ScrollToCursor()
+void TEdit::SelectWordAt(int Position)
 {
-  const int room = ContentRect().width();
-  const int size = static_cast<int>(content.size());
-  first = std::min(first, size);
-  if (cursor < first)
-    first = cursor;
-  else if (cursor - first > ShownLength() || Advance(first, cursor) > room)
-    first = FirstShowingUpTo(cursor);
-  // A text whose end has come into view ends at the right edge, as it scrolled.
-  if (first > 0 && size - first <= ShownLength() && Advance(first, size) < room)
-    first = std::min(FirstShowingUpTo(size), cursor);
+  const int next = std::min(Position + 1, length());
+  const int start = PreviousWord(next);
+  MoveCursor(start, false);
+  int end = NextWord(start);
+  while (end > Position && QChar(buffer.At(static_cast<std::size_t>(end - 1))).isSpace())
+    --end;
+  MoveCursor(end, true);
 }
 
 QRect TEdit::ContentRect() const
@@ -261,19 +536,133 @@ int TEdit::ShownLength() const
   return 2 * std::max(ContentRect().width(), 0) + 16;
 }
 
-void TEdit::LayOut(QTextLayout& Layout) const
+QTextLayout& TEdit::Layout() const
 {
-  Layout.setText(content.mid(first, ShownLength()));
-  Layout.setFont(font());
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  Layout.setTextOption(option);
-  Layout.setCacheEnabled(true);
-  Layout.beginLayout();
-  QTextLine line = Layout.createLine();
-  if (line.isValid())
-    line.setLineWidth(INT_MAX / 256);
-  Layout.endLayout();
+  if (!laidOut) {
+    auto layout = std::make_unique<QTextLayout>(Slice(windowFrom, windowTo), font());
+    QTextOption option;
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    layout->createLine();
+    layout->endLayout();
+    laidOut = std::move(layout);
+  }
+  return *laidOut;
+}
+
+int TEdit::LayoutX(int Position) const
+{
+  const QTextLine line = Layout().lineAt(0);
+  if (!line.isValid())
+    return 0;
+  return qRound(line.cursorToX(std::clamp(Position, windowFrom, windowTo) - windowFrom));
+}
+
+TEdit::Pin TEdit::PinFor(int Before, int After) const
+{
+  if (Before < windowFrom || Before > windowTo)
+    return {-1, -1, 0};
+  return {Before, After, LayoutX(Before) - hscroll};
+}
+
+// Once the text or the caret has changed: the stretch to lay out, the scrolling,
+// and what screen readers and input methods are told. A long text is laid out only
+// around the caret, and keeps Kept where it was on screen as that stretch moves.
+void TEdit::Reflow(const Pin* Kept)
+{
+  const int size = length();
+  int from = 0, to = size;
+  if (size > WholeLayoutLength) {
+    const int reach = 2 * ShownLength();
+    const bool inside = laidOut && windowTo <= size &&
+                        cursor >= (windowFrom > 0 ? windowFrom + reach / 2 : 0) &&
+                        cursor <= (windowTo < size ? windowTo - reach / 2 : size);
+    from = inside ? windowFrom : std::max(0, cursor - reach);
+    to = inside ? windowTo : std::min(size, cursor + reach);
+  }
+  const bool whole = windowFrom == 0 && windowTo == size && from == 0 && to == size;
+  if (from != windowFrom || to != windowTo) {
+    const int oldCursorX = laidOut ? LayoutX(cursor) - hscroll : 0;
+    const bool hadLayout = static_cast<bool>(laidOut);
+    windowFrom = from;
+    windowTo = to;
+    laidOut.reset();
+    if (!whole) {
+      if (Kept && Kept->before >= 0)
+        hscroll = LayoutX(Kept->after) - Kept->x;
+      else if (hadLayout)
+        hscroll = LayoutX(cursor) - oldCursorX;
+      else
+        hscroll = LayoutX(cursor) - ContentRect().width() / 2;
+    }
+  } else if (!whole && Kept && Kept->before >= 0) {
+    hscroll = LayoutX(Kept->after) - Kept->x;
+  }
+  ScrollToCursor();
+  NotifyCaret();
+  update();
+  updateMicroFocus();
+}
+
+// The scrolling of a plain line edit: a text that fits is aligned (to the right when
+// it runs right to left); one that does not keeps the caret in view.
+void TEdit::ScrollToCursor()
+{
+  const QTextLine line = Layout().lineAt(0);
+  if (!line.isValid())
+    return;
+  const int width = ContentRect().width();
+  const int widthUsed = qRound(line.naturalTextWidth()) + 1;
+  const int cix = LayoutX(cursor);
+  if (windowFrom == 0 && windowTo == length() && widthUsed <= width)
+    hscroll = rightToLeft ? widthUsed - width + 1 : 0;
+  else if (cix - hscroll >= width)
+    hscroll = cix - width + 1;
+  else if (cix - hscroll < 0 && hscroll < widthUsed)
+    hscroll = cix;
+  else if (widthUsed - hscroll < width && windowTo == length())
+    hscroll = widthUsed - width + 1;
+  else if (windowFrom == 0)
+    hscroll = std::max(0, hscroll);
+}
+
+// What screen readers are told: text that went or came at From, and where the caret
+// and the selection are now.
+void TEdit::NotifyText(int From, const QString& Removed, const QString& Inserted)
+{
+  if (!QAccessible::isActive() || (Removed.isEmpty() && Inserted.isEmpty()))
+    return;
+  if (Removed.isEmpty()) {
+    QAccessibleTextInsertEvent event(this, From, Inserted);
+    QAccessible::updateAccessibility(&event);
+  } else if (Inserted.isEmpty()) {
+    QAccessibleTextRemoveEvent event(this, From, Removed);
+    QAccessible::updateAccessibility(&event);
+  } else {
+    QAccessibleTextUpdateEvent event(this, From, Removed, Inserted);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void TEdit::NotifyCaret()
+{
+  if (!QAccessible::isActive())
+    return;
+  if (selectionStart() != toldSelectionStart || selectionEnd() != toldSelectionEnd) {
+    toldSelectionStart = selectionStart();
+    toldSelectionEnd = selectionEnd();
+    QAccessibleTextSelectionEvent event(this, toldSelectionStart, toldSelectionEnd);
+    event.setCursorPosition(cursor);
+    QAccessible::updateAccessibility(&event);
+  }
+  if (cursor != toldCursor) {
+    toldCursor = cursor;
+    QAccessibleTextCursorEvent event(this, cursor);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 int TEdit::TextTop() const
@@ -282,77 +671,27 @@ int TEdit::TextTop() const
   return r.y() + (r.height() - fontMetrics().height() + 1) / 2;
 }
 
-int TEdit::IndexAt(int X) const
+int TEdit::PositionAt(int X) const
 {
-  QTextLayout layout;
-  LayOut(layout);
-  const QTextLine line = layout.lineAt(0);
+  const QTextLine line = Layout().lineAt(0);
   if (!line.isValid())
-    return first;
-  return first + line.xToCursor(X - ContentRect().x(), QTextLine::CursorBetweenCharacters);
+    return windowFrom;
+  return windowFrom + line.xToCursor(X - ContentRect().x() + hscroll, QTextLine::CursorBetweenCharacters);
 }
 
-QRect TEdit::CaretRect() const
+QRect TEdit::cursorRect() const
 {
-  QTextLayout layout;
-  LayOut(layout);
-  const QTextLine line = layout.lineAt(0);
-  const int x = line.isValid() ? static_cast<int>(line.cursorToX(cursor - first)) : 0;
   const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
-  return QRect(ContentRect().x() + x - 1, TextTop(), width + 2, fontMetrics().height());
+  return QRect(ContentRect().x() + LayoutX(cursor) - hscroll - 1, TextTop(), width + 2,
+               fontMetrics().height());
 }
 
-int TEdit::GraphemeBefore(int Position) const
+QRect TEdit::CharacterRect(int Position) const
 {
-  if (Position <= 0)
-    return 0;
-  int from = std::max(0, Position - BoundaryReach);
-  if (from > 0 && content.at(from).isLowSurrogate())
-    --from;
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, content.constData() + from, Position - from);
-  finder.toEnd();
-  return from + static_cast<int>(std::max<qsizetype>(finder.toPreviousBoundary(), 0));
-}
-
-int TEdit::GraphemeAfter(int Position) const
-{
-  const int size = static_cast<int>(content.size());
-  if (Position >= size)
-    return size;
-  const int to = std::min(size, Position + BoundaryReach);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, content.constData() + Position, to - Position);
-  const qsizetype at = finder.toNextBoundary();
-  return at <= 0 ? Position + 1 : Position + static_cast<int>(at);
-}
-
-int TEdit::WordBefore(int Position) const
-{
-  const int from = std::max(0, Position - BoundaryReach);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, content.constData() + from, Position - from);
-  finder.toEnd();
-  for (qsizetype at = finder.toPreviousBoundary(); at > 0; at = finder.toPreviousBoundary())
-    if (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
-      return from + static_cast<int>(at);
-  return from;
-}
-
-int TEdit::WordAfter(int Position) const
-{
-  const int to = std::min(static_cast<int>(content.size()), Position + BoundaryReach);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Word, content.constData() + Position, to - Position);
-  for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
-    if (finder.boundaryReasons() & QTextBoundaryFinder::EndOfItem)
-      return Position + static_cast<int>(at);
-  return to;
-}
-
-// What a selection made with the mouse or Select All offers to a middle click, on
-// the platforms that have such a selection.
-void TEdit::OfferSelection() const
-{
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (hasSelectedText() && clipboard->supportsSelection())
-    clipboard->setText(selectedText(), QClipboard::Selection);
+  const int from = LayoutX(Position);
+  const int to = LayoutX(NextCharacter(Position));
+  const int x = ContentRect().x() - hscroll;
+  return QRect(x + std::min(from, to), TextTop(), std::max(std::abs(to - from), 1), fontMetrics().height());
 }
 
 QSize TEdit::sizeHint() const
@@ -373,13 +712,13 @@ QSize TEdit::minimumSizeHint() const
 QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
 {
   // Input methods see the text around the caret, never all of it.
-  const int from = std::max(0, std::min(cursor, anchor) - BoundaryReach);
-  const int to = std::min(static_cast<int>(content.size()), std::max(cursor, anchor) + BoundaryReach);
+  const int from = std::max(0, selectionStart() - BoundaryReach);
+  const int to = std::min(length(), selectionEnd() + BoundaryReach);
   switch (Query) {
   case Qt::ImEnabled:
     return isEnabled();
   case Qt::ImCursorRectangle:
-    return CaretRect();
+    return cursorRect();
   case Qt::ImFont:
     return font();
   case Qt::ImCursorPosition:
@@ -387,9 +726,9 @@ QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
   case Qt::ImAnchorPosition:
     return anchor - from;
   case Qt::ImSurroundingText:
-    return content.mid(from, to - from);
+    return Slice(from, to);
   case Qt::ImCurrentSelection:
-    return content.mid(std::min(cursor, anchor), std::min(std::abs(cursor - anchor), 2 * BoundaryReach));
+    return Slice(selectionStart(), std::min(selectionEnd(), selectionStart() + 2 * BoundaryReach));
   case Qt::ImHints:
     return static_cast<int>(Qt::ImhNoPredictiveText);
   default:
@@ -402,11 +741,42 @@ bool TEdit::event(QEvent* Event)
   // The field's own keys are not taken as shortcuts elsewhere in the window.
   if (Event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(Event);
-    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
-        key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo) ||
-        key->matches(QKeySequence::Redo) || key->matches(QKeySequence::SelectAll) ||
-        key->matches(QKeySequence::Delete) ||
-        (Typable(key->text()) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))) {
+    using K = QKeySequence;
+    static const K::StandardKey own[] = {K::Copy,
+                                         K::Cut,
+                                         K::Paste,
+                                         K::Undo,
+                                         K::Redo,
+                                         K::SelectAll,
+                                         K::Delete,
+                                         K::DeleteEndOfWord,
+                                         K::DeleteStartOfWord,
+                                         K::DeleteEndOfLine,
+                                         K::DeleteCompleteLine,
+                                         K::MoveToNextChar,
+                                         K::MoveToPreviousChar,
+                                         K::MoveToNextWord,
+                                         K::MoveToPreviousWord,
+                                         K::MoveToStartOfLine,
+                                         K::MoveToEndOfLine,
+                                         K::MoveToStartOfBlock,
+                                         K::MoveToEndOfBlock,
+                                         K::MoveToStartOfDocument,
+                                         K::MoveToEndOfDocument,
+                                         K::SelectNextChar,
+                                         K::SelectPreviousChar,
+                                         K::SelectNextWord,
+                                         K::SelectPreviousWord,
+                                         K::SelectStartOfLine,
+                                         K::SelectEndOfLine,
+                                         K::SelectStartOfBlock,
+                                         K::SelectEndOfBlock,
+                                         K::SelectStartOfDocument,
+                                         K::SelectEndOfDocument};
+    const bool ours =
+        std::any_of(std::begin(own), std::end(own), [&](K::StandardKey k) { return key->matches(k); });
+    if (ours || key->key() == Qt::Key_Backspace ||
+        (AcceptableInput(key) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))) {
       Event->accept();
       return true;
     }
@@ -414,163 +784,169 @@ bool TEdit::event(QEvent* Event)
   return QWidget::event(Event);
 }
 
-int TEdit::Start(int) const
-{
-  return 0;
-}
-
-int TEdit::End(int) const
-{
-  return static_cast<int>(content.size());
-}
-
-// The keys that move the caret, with Shift or without.
-bool TEdit::MoveByKey(QKeyEvent* Event)
+// The keys of a plain line edit, in its order, and two of our own: Control with
+// Home or End goes to the ends, as in the platforms' other fields.
+bool TEdit::ProcessKey(QKeyEvent* Event)
 {
   using K = QKeySequence;
-  struct Move {
-    K::StandardKey key;
-    bool select;
-    int (TEdit::*to)(int) const;
+  const auto is = [Event](K::StandardKey k) { return Event->matches(k); };
+  const int forward = rightToLeft ? -1 : 1;
+  const auto step = [this](int Steps, bool Select) {
+    int c = cursor;
+    for (; Steps > 0; --Steps)
+      c = NextCharacter(c);
+    for (; Steps < 0; ++Steps)
+      c = PreviousCharacter(c);
+    MoveCursor(c, Select);
   };
-  static const Move moves[] = {
-      {K::MoveToNextChar, false, &TEdit::GraphemeAfter},
-      {K::MoveToPreviousChar, false, &TEdit::GraphemeBefore},
-      {K::SelectNextChar, true, &TEdit::GraphemeAfter},
-      {K::SelectPreviousChar, true, &TEdit::GraphemeBefore},
-      {K::MoveToNextWord, false, &TEdit::WordAfter},
-      {K::MoveToPreviousWord, false, &TEdit::WordBefore},
-      {K::SelectNextWord, true, &TEdit::WordAfter},
-      {K::SelectPreviousWord, true, &TEdit::WordBefore},
-      {K::MoveToStartOfLine, false, &TEdit::Start},
-      {K::MoveToEndOfLine, false, &TEdit::End},
-      {K::MoveToStartOfBlock, false, &TEdit::Start},
-      {K::MoveToEndOfBlock, false, &TEdit::End},
-      {K::MoveToStartOfDocument, false, &TEdit::Start},
-      {K::MoveToEndOfDocument, false, &TEdit::End},
-      {K::SelectStartOfLine, true, &TEdit::Start},
-      {K::SelectEndOfLine, true, &TEdit::End},
-      {K::SelectStartOfBlock, true, &TEdit::Start},
-      {K::SelectEndOfBlock, true, &TEdit::End},
-      {K::SelectStartOfDocument, true, &TEdit::Start},
-      {K::SelectEndOfDocument, true, &TEdit::End},
-  };
-  for (const Move& m : moves) {
-    if (!Event->matches(m.key))
-      continue;
-    // Without Shift, a selection collapses to its side in the direction moved.
-    if (!m.select && hasSelectedText() && m.to == &TEdit::GraphemeAfter)
-      MoveCursor(std::max(cursor, anchor), false);
-    else if (!m.select && hasSelectedText() && m.to == &TEdit::GraphemeBefore)
-      MoveCursor(std::min(cursor, anchor), false);
+  if (is(K::Undo)) {
+    Undo();
+  } else if (is(K::Redo)) {
+    Redo();
+  } else if (is(K::SelectAll)) {
+    cursor = anchor = 0;
+    MoveCursor(length(), true);
+  } else if (is(K::Copy)) {
+    copy();
+  } else if (is(K::Paste)) {
+    paste();
+  } else if (is(K::Cut)) {
+    copy();
+    Delete();
+  } else if (is(K::DeleteEndOfLine)) {
+    anchor = cursor;
+    cursor = length();
+    CopyTo(anchor, cursor, QClipboard::Clipboard);
+    Delete();
+  } else if (is(K::MoveToStartOfLine) || is(K::MoveToStartOfBlock) || is(K::MoveToStartOfDocument)) {
+    MoveCursor(0, false);
+  } else if (is(K::MoveToEndOfLine) || is(K::MoveToEndOfBlock) || is(K::MoveToEndOfDocument)) {
+    MoveCursor(length(), false);
+  } else if (is(K::SelectStartOfLine) || is(K::SelectStartOfBlock) || is(K::SelectStartOfDocument)) {
+    MoveCursor(0, true);
+  } else if (is(K::SelectEndOfLine) || is(K::SelectEndOfBlock) || is(K::SelectEndOfDocument)) {
+    MoveCursor(length(), true);
+  } else if (is(K::MoveToNextChar)) {
+    if (hasSelectedText() && !WindowsKeyScheme())
+      MoveCursor(selectionEnd(), false);
     else
-      MoveCursor((this->*m.to)(cursor), m.select);
+      step(forward, false);
+  } else if (is(K::MoveToPreviousChar)) {
+    if (hasSelectedText() && !WindowsKeyScheme())
+      MoveCursor(selectionStart(), false);
+    else
+      step(-forward, false);
+  } else if (is(K::SelectNextChar)) {
+    step(forward, true);
+  } else if (is(K::SelectPreviousChar)) {
+    step(-forward, true);
+  } else if (is(K::MoveToNextWord)) {
+    rightToLeft ? WordBackward(false) : WordForward(false);
+  } else if (is(K::MoveToPreviousWord)) {
+    rightToLeft ? WordForward(false) : WordBackward(false);
+  } else if (is(K::SelectNextWord)) {
+    rightToLeft ? WordBackward(true) : WordForward(true);
+  } else if (is(K::SelectPreviousWord)) {
+    rightToLeft ? WordForward(true) : WordBackward(true);
+  } else if (is(K::Delete)) {
+    Delete();
+  } else if (is(K::DeleteEndOfWord)) {
+    if (!hasSelectedText())
+      WordForward(true);
+    if (hasSelectedText())
+      Delete();
+  } else if (is(K::DeleteStartOfWord)) {
+    if (!hasSelectedText())
+      WordBackward(true);
+    if (hasSelectedText())
+      Delete();
+  } else if (is(K::DeleteCompleteLine)) {
+    anchor = 0;
+    cursor = length();
+    copy();
+    Delete();
+  } else if (Event->key() == Qt::Key_Backspace && (Event->modifiers() & Qt::ControlModifier)) {
+    WordBackward(true);
+    Delete();
+  } else if (Event->key() == Qt::Key_Backspace && !(Event->modifiers() & Qt::ControlModifier)) {
+    Backspace();
+  } else if (AcceptableInput(Event)) {
+    const Pin pin = PinFor(rightToLeft ? selectionEnd() : selectionStart(),
+                           selectionStart() + static_cast<int>(Event->text().size()));
+    RemoveSelectedText();
+    InsertText(Event->text());
+    Reflow(&pin);
     return true;
+  } else {
+    return false;
   }
-  return false;
-}
-
-// The keys that edit, select all or use the clipboard.
-bool TEdit::ActByKey(QKeyEvent* Event)
-{
-  using K = QKeySequence;
-  struct Action {
-    K::StandardKey key;
-    void (*run)(TEdit&);
-  };
-  static const Action actions[] = {
-      {K::SelectAll,
-       [](TEdit& e) {
-         e.selectAll();
-         e.OfferSelection();
-       }},
-      {K::Copy, [](TEdit& e) { e.copy(); }},
-      {K::Cut, [](TEdit& e) { e.cut(); }},
-      {K::Paste, [](TEdit& e) { e.paste(); }},
-      {K::Undo, [](TEdit& e) { e.undo(); }},
-      {K::Redo, [](TEdit& e) { e.redo(); }},
-      {K::Delete, [](TEdit& e) { e.DeleteTo(e.GraphemeAfter(e.cursor)); }},
-      {K::DeleteEndOfWord, [](TEdit& e) { e.DeleteTo(e.WordAfter(e.cursor)); }},
-      {K::DeleteStartOfWord, [](TEdit& e) { e.DeleteTo(e.WordBefore(e.cursor)); }},
-  };
-  for (const Action& a : actions)
-    if (Event->matches(a.key)) {
-      a.run(*this);
-      return true;
-    }
-  return false;
+  Reflow(nullptr);
+  return true;
 }
 
 void TEdit::keyPressEvent(QKeyEvent* Event)
 {
   RestartBlink();
-  if (MoveByKey(Event) || ActByKey(Event))
-    return;
-  const Qt::KeyboardModifiers mods = Event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-  if (Event->key() == Qt::Key_Backspace && mods == Qt::NoModifier) {
-    // Backspace takes back one code point, so a combining mark can be retyped.
-    const int before =
-        cursor > 1 && content.at(cursor - 1).isLowSurrogate() && content.at(cursor - 2).isHighSurrogate()
-            ? cursor - 2
-            : cursor - 1;
-    DeleteTo(std::max(before, 0));
+  if (!ProcessKey(Event)) {
+    // Enter, Escape and the rest belong to the window.
+    Event->ignore();
     return;
   }
-  if (Typable(Event->text()) && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-    Replace(std::min(cursor, anchor), std::max(cursor, anchor), Event->text(),
-            hasSelectedText() ? Kind::Other : Kind::Typing);
-    return;
-  }
-  // Enter, Escape and the rest belong to the window.
-  Event->ignore();
+  OfferSelection();
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* Event)
 {
   if (!Event->commitString().isEmpty() || Event->replacementLength() > 0) {
-    int from = std::min(cursor, anchor), to = std::max(cursor, anchor);
     if (Event->replacementLength() > 0) {
-      from = std::clamp(cursor + Event->replacementStart(), 0, static_cast<int>(content.size()));
-      to = std::clamp(from + Event->replacementLength(), from, static_cast<int>(content.size()));
+      const int from = std::clamp(cursor + Event->replacementStart(), 0, length());
+      anchor = from;
+      cursor = std::clamp(from + Event->replacementLength(), from, length());
     }
-    Replace(from, to, Event->commitString(), Kind::Other);
+    insert(Event->commitString());
   }
   Event->accept();
 }
 
 void TEdit::mousePressEvent(QMouseEvent* Event)
 {
-  const int at = IndexAt(static_cast<int>(Event->position().x()));
-  if (Event->button() == Qt::LeftButton) {
-    MoveCursor(at, Event->modifiers().testFlag(Qt::ShiftModifier));
-    mouseSelecting = true;
-  } else if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-    MoveCursor(at, false);
-    const QString selection = QGuiApplication::clipboard()->text(QClipboard::Selection);
-    if (!selection.isEmpty())
-      insert(selection);
+  pressedAt = Event->position().toPoint();
+  if (Event->button() == Qt::RightButton)
+    return;
+  if (tripleClickTimer.isActive() &&
+      (pressedAt - tripleClick).manhattanLength() < QApplication::startDragDistance()) {
+    selectAll();
+    return;
   }
+  MoveCursor(PositionAt(pressedAt.x()), Event->modifiers().testFlag(Qt::ShiftModifier));
+  Reflow(nullptr);
 }
 
 void TEdit::mouseMoveEvent(QMouseEvent* Event)
 {
-  if (!mouseSelecting)
+  if (!(Event->buttons() & Qt::LeftButton))
     return;
-  const int x = static_cast<int>(Event->position().x());
-  const QRect r = ContentRect();
-  if (x < r.left())
-    MoveCursor(GraphemeBefore(first), true);
-  else if (x > r.right())
-    MoveCursor(GraphemeAfter(IndexAt(r.right())), true);
+  const QPoint at = Event->position().toPoint();
+  // Far enough above or below the field, the selection runs to the start or the end.
+  const int threshold = QGuiApplication::styleHints()->mouseQuickSelectionThreshold();
+  if (threshold > 0 && at.y() > pressedAt.y() + threshold)
+    MoveCursor(isRightToLeft() ? 0 : length(), true);
+  else if (threshold > 0 && at.y() + threshold < pressedAt.y())
+    MoveCursor(isRightToLeft() ? length() : 0, true);
   else
-    MoveCursor(IndexAt(x), true);
+    MoveCursor(PositionAt(at.x()), true);
+  Reflow(nullptr);
 }
 
 void TEdit::mouseReleaseEvent(QMouseEvent* Event)
 {
-  if (Event->button() == Qt::LeftButton && mouseSelecting) {
-    mouseSelecting = false;
+  if (!QGuiApplication::clipboard()->supportsSelection())
+    return;
+  if (Event->button() == Qt::LeftButton) {
     OfferSelection();
+  } else if (Event->button() == Qt::MiddleButton) {
+    anchor = cursor;
+    insert(QGuiApplication::clipboard()->text(QClipboard::Selection));
   }
 }
 
@@ -578,27 +954,47 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent* Event)
 {
   if (Event->button() != Qt::LeftButton)
     return;
-  const int at = IndexAt(static_cast<int>(Event->position().x()));
-  MoveCursor(WordBefore(GraphemeAfter(at)), false);
-  MoveCursor(WordAfter(cursor), true);
-  OfferSelection();
+  SelectWordAt(PositionAt(static_cast<int>(Event->position().x())));
+  Reflow(nullptr);
+  tripleClickTimer.start(QApplication::doubleClickInterval(), this);
+  tripleClick = Event->position().toPoint();
+}
+
+QMenu* TEdit::createStandardContextMenu()
+{
+  const auto tr = [](const char* Text) { return QCoreApplication::translate("QLineEdit", Text); };
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("qt_edit_menu"));
+  const auto add = [&](const QString& Text, const char* Icon, bool Enabled, auto Run) {
+    QAction* action = menu->addAction(Text);
+    action->setIcon(QIcon::fromTheme(QLatin1String(Icon)));
+    action->setEnabled(Enabled);
+    connect(action, &QAction::triggered, this, Run);
+  };
+  const bool selected = hasSelectedText();
+  const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+  add(tr("&Undo") + ShortcutText(QKeySequence::Undo), "edit-undo", isUndoAvailable(), [this] { undo(); });
+  add(tr("&Redo") + ShortcutText(QKeySequence::Redo), "edit-redo", isRedoAvailable(), [this] { redo(); });
+  menu->addSeparator();
+  add(tr("Cu&t") + ShortcutText(QKeySequence::Cut), "edit-cut", selected, [this] { cut(); });
+  add(tr("&Copy") + ShortcutText(QKeySequence::Copy), "edit-copy", selected, [this] { copy(); });
+  add(tr("&Paste") + ShortcutText(QKeySequence::Paste), "edit-paste", clip && clip->hasText(),
+      [this] { paste(); });
+  add(tr("Delete"), "edit-delete", selected, [this] {
+    Delete();
+    Reflow(nullptr);
+  });
+  menu->addSeparator();
+  add(tr("Select All") + ShortcutText(QKeySequence::SelectAll), "edit-select-all",
+      length() > 0 && selectionEnd() - selectionStart() < length(), [this] { selectAll(); });
+  return menu;
 }
 
 void TEdit::contextMenuEvent(QContextMenuEvent* Event)
 {
-  QMenu menu(this);
-  menu.addAction(QStringLiteral("&Undo"), this, &TEdit::undo)->setEnabled(!undoSteps.empty());
-  menu.addAction(QStringLiteral("&Redo"), this, &TEdit::redo)->setEnabled(!redoSteps.empty());
-  menu.addSeparator();
-  menu.addAction(QStringLiteral("Cu&t"), this, &TEdit::cut)->setEnabled(hasSelectedText());
-  menu.addAction(QStringLiteral("&Copy"), this, &TEdit::copy)->setEnabled(hasSelectedText());
-  menu.addAction(QStringLiteral("&Paste"), this, &TEdit::paste)
-      ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-  menu.addAction(QStringLiteral("Delete"), this, [this] { insert(QString()); })
-      ->setEnabled(hasSelectedText());
-  menu.addSeparator();
-  menu.addAction(QStringLiteral("Select All"), this, &TEdit::selectAll)->setEnabled(!content.isEmpty());
-  menu.exec(Event->globalPos());
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(Event->globalPos());
 }
 
 // Focus from anywhere but a click selects the whole text, so that typing replaces
@@ -618,10 +1014,9 @@ void TEdit::focusOutEvent(QFocusEvent* Event)
 {
   leftWithWindow = WithTheWindow(Event->reason());
   if (!leftWithWindow)
-    anchor = cursor;
+    deselect();
   blink.stop();
   caretShown = false;
-  mouseSelecting = false;
   update();
   QWidget::focusOutEvent(Event);
 }
@@ -632,30 +1027,35 @@ void TEdit::RestartBlink()
   caretShown = true;
   if (const int flash = QGuiApplication::styleHints()->cursorFlashTime(); flash > 0)
     blink.start(flash / 2, this);
-  update(CaretRect());
+  update(cursorRect());
 }
 
 void TEdit::timerEvent(QTimerEvent* Event)
 {
-  if (Event->timerId() != blink.timerId()) {
+  if (Event->timerId() == tripleClickTimer.timerId()) {
+    tripleClickTimer.stop();
+  } else if (Event->timerId() == blink.timerId()) {
+    caretShown = !caretShown;
+    update(cursorRect());
+  } else {
     QWidget::timerEvent(Event);
-    return;
   }
-  caretShown = !caretShown;
-  update(CaretRect());
 }
 
 void TEdit::resizeEvent(QResizeEvent* Event)
 {
   QWidget::resizeEvent(Event);
-  ScrollToCursor();
+  laidOut.reset();
+  Reflow(nullptr);
 }
 
 void TEdit::changeEvent(QEvent* Event)
 {
   QWidget::changeEvent(Event);
-  if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange)
-    ScrollToCursor();
+  if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
+    laidOut.reset();
+    Reflow(nullptr);
+  }
 }
 
 void TEdit::paintEvent(QPaintEvent*)
@@ -671,12 +1071,10 @@ void TEdit::paintEvent(QPaintEvent*)
 
   const QRect area = ContentRect();
   painter.setClipRect(area);
-  QTextLayout layout;
-  LayOut(layout);
-  const int shown = static_cast<int>(layout.text().size());
+  QTextLayout& layout = Layout();
   QList<QTextLayout::FormatRange> selections;
-  const int from = std::max(std::min(cursor, anchor) - first, 0);
-  const int to = std::min(std::max(cursor, anchor) - first, shown);
+  const int from = std::max(selectionStart(), windowFrom) - windowFrom;
+  const int to = std::min(selectionEnd(), windowTo) - windowFrom;
   if (hasFocus() && to > from) {
     QTextLayout::FormatRange range;
     range.start = from;
@@ -686,9 +1084,9 @@ void TEdit::paintEvent(QPaintEvent*)
     selections.append(range);
   }
   painter.setPen(palette().color(QPalette::Text));
-  const QPointF origin(area.x(), TextTop());
+  const QPointF origin(area.x() - hscroll, TextTop());
   layout.draw(&painter, origin, selections, area);
-  if (hasFocus() && caretShown && cursor - first <= shown)
-    layout.drawCursor(&painter, origin, cursor - first,
+  if (hasFocus() && caretShown)
+    layout.drawCursor(&painter, origin, cursor - windowFrom,
                       style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
 }

@@ -1,29 +1,37 @@
 #pragma once
 
-// The single-line text field. It keeps its text whole, with no length limit, but
-// lays out and paints only the few characters it shows, so that a field holding
-// megabytes costs what a short one does; only an edit itself is linear in the
-// length. An edit that fails (memory, for a huge paste) leaves the text as it was.
+// The single-line text field. It edits as the desktop's own line edits do (its keys,
+// words, undo steps, mouse and selections are theirs), keeps its text whole with no
+// length limit, and lays out only the stretch around the caret, so that a field
+// holding megabytes costs what a short one does. An edit that cannot get its memory
+// is refused whole, with the text as it was.
+
+#include "core/textbuffer.h"
 
 #include <QBasicTimer>
+#include <QClipboard>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <string_view>
-
 #include <vector>
 
+class QMenu;
 class QTextLayout;
 
 class TEdit : public QWidget {
 public:
   explicit TEdit(QWidget* Parent = nullptr);
+  ~TEdit() override;
 
-  QString text() const { return content; }
-  std::u16string_view Text() const
-  {
-    return {reinterpret_cast<const char16_t*>(content.utf16()), static_cast<std::size_t>(content.size())};
-  }
+  // The whole text (a copy); Text() is a view of it, valid until the next edit.
+  QString text() const;
+  std::u16string_view Text() const { return buffer.View(); }
+  int length() const { return static_cast<int>(buffer.Size()); }
+  // The characters [From, To).
+  QString Slice(int From, int To) const;
   // Replaces the text, forgets what undo knew, and puts the caret at the end.
   void setText(const QString& Text);
 
@@ -31,6 +39,10 @@ public:
   void setCursorPosition(int Position);
   QString selectedText() const;
   bool hasSelectedText() const { return anchor != cursor; }
+  int selectionStart() const { return std::min(cursor, anchor); }
+  int selectionEnd() const { return std::max(cursor, anchor); }
+  // Selects Length characters from Start, with the caret at the far end.
+  void setSelection(int Start, int Length);
   void selectAll();
   void deselect();
 
@@ -41,6 +53,18 @@ public:
   void paste();
   void undo();
   void redo();
+  bool isUndoAvailable() const { return undoState > 0; }
+  bool isRedoAvailable() const { return undoState < history.size(); }
+
+  // The right button's menu, as it would open now.
+  QMenu* createStandardContextMenu();
+  // Where the caret is drawn, in the field's coordinates.
+  QRect cursorRect() const;
+  // The character boundary nearest to X, in the field's coordinates.
+  int PositionAt(int X) const;
+  // The box of the character at Position, in the field's coordinates.
+  QRect CharacterRect(int Position) const;
+  bool RightToLeft() const { return rightToLeft; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -63,54 +87,90 @@ protected:
   void changeEvent(QEvent* Event) override;
 
 private:
-  // One edit as undo replays it: at Position, Removed gave way to Inserted.
-  struct Step {
+  // One entry of the undo history. Runs of typed, backspaced or deleted characters
+  // share an entry; a separator closes a step, and a removed selection is kept with
+  // the selection it was.
+  enum class Op : unsigned char { Separator, Insert, Remove, Delete, RemoveSelection, SetSelection };
+  struct Command {
+    Op op;
     int position;
-    QString removed;
-    QString inserted;
-    int cursorBefore;
-    int anchorBefore;
+    QString text;
+    int cursor;
+    int selectionStart;
+    int selectionEnd;
   };
-  enum class Kind { Typing, Other };
+  // A place on screen kept through an edit: the boundary Before had X before it, and
+  // After is the same boundary once the edit is made.
+  struct Pin {
+    int before;
+    int after;
+    int x;
+  };
 
-  void Replace(int From, int To, const QString& With, Kind How);
-  void Apply(const Step& S, bool Forward);
-  void Replay(std::vector<Step>& From, std::vector<Step>& To, bool Forward);
+  bool ProcessKey(QKeyEvent* Event);
   void MoveCursor(int Position, bool Select);
-  void DeleteTo(int Position);
-  void Changed();
-  void ScrollToCursor();
-  int FirstShowingUpTo(int End) const;
-  int Advance(int From, int To) const;
+  void Separate() { separator = true; }
+  void AddCommand(Command C);
+  void InsertText(const QString& Text);
+  void RemoveSelectedText();
+  void DeleteAt(int Position, int Count, Op How);
+  void Delete();
+  void Backspace();
+  void Replace(int From, int To, const QString& With);
+  void TrimHistory();
+  void Undo();
+  void Redo();
+  void OfferSelection() const;
+  void CopyTo(int From, int To, QClipboard::Mode Mode) const;
+
+  int NextCharacter(int Position) const;
+  int PreviousCharacter(int Position) const;
+  int NextWord(int Position) const;
+  int PreviousWord(int Position) const;
+  void WordForward(bool Select) { MoveCursor(NextWord(cursor), Select); }
+  void WordBackward(bool Select) { MoveCursor(PreviousWord(cursor), Select); }
+  void SelectWordAt(int Position);
+  void FindDirection(int From, int To, int Inserted);
 
   QRect ContentRect() const;
   int ShownLength() const;
-  void LayOut(QTextLayout& Layout) const;
+  QTextLayout& Layout() const;
+  void Reflow(const Pin* Kept);
+  Pin PinFor(int Before, int After) const;
+  int LayoutX(int Position) const;
+  void ScrollToCursor();
   int TextTop() const;
-  int IndexAt(int X) const;
-  QRect CaretRect() const;
+  void NotifyText(int From, const QString& Removed, const QString& Inserted);
+  void NotifyCaret();
 
-  int GraphemeBefore(int Position) const;
-  int GraphemeAfter(int Position) const;
-  int WordBefore(int Position) const;
-  int WordAfter(int Position) const;
-  void OfferSelection() const;
   void RestartBlink();
-  int Start(int) const;
-  int End(int) const;
-  bool MoveByKey(QKeyEvent* Event);
-  bool ActByKey(QKeyEvent* Event);
 
-  QString content;
+  TTextBuffer buffer;
   int cursor = 0;
   int anchor = 0;
-  int first = 0; // the first character shown
-  std::vector<Step> undoSteps;
-  std::vector<Step> redoSteps;
-  qsizetype undoKept = 0; // characters the undo steps hold
-  bool typing = false;    // the last step may still take more typed characters
+  bool rightToLeft = false;
+  int firstStrong = -1; // where the first character of a strong direction is
+
+  std::vector<Command> history;
+  std::size_t undoState = 0;
+  bool separator = false;
+  qsizetype undoKept = 0; // characters the history holds
+
+  // The stretch [windowFrom, windowTo) that is laid out, and how far its line is
+  // scrolled: its x at the content's left edge.
+  int windowFrom = 0;
+  int windowTo = 0;
+  int hscroll = 0;
+  mutable std::unique_ptr<QTextLayout> laidOut;
+
   QBasicTimer blink;
+  QBasicTimer tripleClickTimer;
+  QPoint tripleClick;
+  QPoint pressedAt;
+  // What screen readers were last told.
+  int toldCursor = 0;
+  int toldSelectionStart = 0;
+  int toldSelectionEnd = 0;
   bool caretShown = false;
   bool leftWithWindow = false;
-  bool mouseSelecting = false;
 };
