@@ -12,11 +12,14 @@
 #include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QTest>
+#include <QTranslator>
 
 #include <variant>
 #include <vector>
@@ -503,31 +506,40 @@ TEST(Edit, ControlHomeAndEndGoToTheEnds)
 
 TEST(Edit, TheContextMenuIsALineEditsWithItsShortcuts)
 {
-  for (bool selected : {false, true}) {
-    QGuiApplication::clipboard()->setText(QStringLiteral("5"));
-    QLineEdit theirs;
-    TEdit ours;
-    for (auto* f : {static_cast<QWidget*>(&theirs), static_cast<QWidget*>(&ours)})
-      f->resize(120, 24);
-    theirs.setText(QStringLiteral("0,01"));
-    ours.setText(QStringLiteral("0,01"));
-    QTest::keyClicks(&theirs, QStringLiteral("2"));
-    QTest::keyClicks(&ours, QStringLiteral("2"));
-    if (selected) {
-      theirs.setSelection(1, 2);
-      ours.setSelection(1, 2);
+  // In German too, from Qt's own translations.
+  QTranslator german;
+  ASSERT_TRUE(german.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+  for (bool translated : {false, true})
+    for (bool selected : {false, true}) {
+      if (translated && !selected)
+        QCoreApplication::installTranslator(&german);
+      QGuiApplication::clipboard()->setText(QStringLiteral("5"));
+      QLineEdit theirs;
+      TEdit ours;
+      for (auto* f : {static_cast<QWidget*>(&theirs), static_cast<QWidget*>(&ours)})
+        f->resize(120, 24);
+      theirs.setText(QStringLiteral("0,01"));
+      ours.setText(QStringLiteral("0,01"));
+      QTest::keyClicks(&theirs, QStringLiteral("2"));
+      QTest::keyClicks(&ours, QStringLiteral("2"));
+      if (selected) {
+        theirs.setSelection(1, 2);
+        ours.setSelection(1, 2);
+      }
+      const std::unique_ptr<QMenu> a(theirs.createStandardContextMenu());
+      const std::unique_ptr<QMenu> b(ours.createStandardContextMenu());
+      ASSERT_EQ(a->actions().size(), b->actions().size());
+      for (qsizetype i = 0; i < a->actions().size(); ++i) {
+        EXPECT_EQ(b->actions()[i]->text(), a->actions()[i]->text()) << i;
+        EXPECT_EQ(b->actions()[i]->isSeparator(), a->actions()[i]->isSeparator()) << i;
+        EXPECT_EQ(b->actions()[i]->isEnabled(), a->actions()[i]->isEnabled())
+            << a->actions()[i]->text().toStdString();
+      }
+      EXPECT_TRUE(b->actions()[0]->text().contains(QLatin1Char('\t'))) << "a shortcut column";
+      EXPECT_EQ(b->actions()[0]->text().startsWith(QLatin1String("&Undo")), !translated);
     }
-    const std::unique_ptr<QMenu> a(theirs.createStandardContextMenu());
-    const std::unique_ptr<QMenu> b(ours.createStandardContextMenu());
-    ASSERT_EQ(a->actions().size(), b->actions().size());
-    for (qsizetype i = 0; i < a->actions().size(); ++i) {
-      EXPECT_EQ(b->actions()[i]->text(), a->actions()[i]->text()) << i;
-      EXPECT_EQ(b->actions()[i]->isSeparator(), a->actions()[i]->isSeparator()) << i;
-      EXPECT_EQ(b->actions()[i]->isEnabled(), a->actions()[i]->isEnabled())
-          << a->actions()[i]->text().toStdString();
-    }
-    EXPECT_TRUE(b->actions()[0]->text().contains(QLatin1Char('\t'))) << "a shortcut column";
-  }
+  QCoreApplication::removeTranslator(&german);
 }
 
 TEST(Edit, EnterAndEscapeAreLeftToTheWindow)
@@ -574,6 +586,156 @@ TEST(Edit, IsEditableTextToAScreenReaderWithItsTextAsValue)
   EXPECT_EQ(a->role(), QAccessible::EditableText);
   EXPECT_EQ(a->text(QAccessible::Value), "0,5");
   EXPECT_TRUE(a->state().editable);
+  ASSERT_TRUE(a->textInterface());
+  ASSERT_TRUE(a->editableTextInterface());
+}
+
+struct PieceCase {
+  const char* name;
+  int offset;
+  QAccessible::TextBoundaryType type;
+  int which; // -1 before, 0 at, 1 after
+  const char* piece;
+  int start, end;
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+const PieceCase PieceCases[] = {
+    {"TheCharacterAtAnOffset", 1, QAccessible::CharBoundary, 0, "l", 1, 2},
+    {"TheCharacterBefore", 1, QAccessible::CharBoundary, -1, "a", 0, 1},
+    {"NoCharacterBeforeTheFirst", 0, QAccessible::CharBoundary, -1, "", -1, -1},
+    {"TheLastCharacterAtTheEnd", 14, QAccessible::CharBoundary, 0, "5", 13, 14},
+    {"TheWordAtAnOffset", 7, QAccessible::WordBoundary, 0, "beta", 6, 10},
+    {"TheWordAfter", 7, QAccessible::WordBoundary, 1, " ", 10, 11},
+    {"TheWordBefore", 7, QAccessible::WordBoundary, -1, " ", 5, 6},
+    {"AWordOfDigits", 12, QAccessible::WordBoundary, 0, "0,5", 11, 14},
+    {"TheLineIsTheWholeText", 4, QAccessible::LineBoundary, 0, "alpha beta 0,5", 0, 14},
+    {"NoLineAfterTheOnlyOne", 4, QAccessible::LineBoundary, 1, "", -1, -1},
+    {"AnOffsetPastTheEnd", 40, QAccessible::WordBoundary, 0, "", -1, -1},
+};
+
+class ReaderPieces : public testing::TestWithParam<PieceCase> {};
+
+TEST_P(ReaderPieces, AreTheTextsPieces)
+{
+  const PieceCase& c = GetParam();
+  TEdit edit;
+  edit.setText(QStringLiteral("alpha beta 0,5"));
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&edit)->textInterface();
+  int start = -2, end = -2;
+  const QString piece = c.which < 0   ? text->textBeforeOffset(c.offset, c.type, &start, &end)
+                        : c.which > 0 ? text->textAfterOffset(c.offset, c.type, &start, &end)
+                                      : text->textAtOffset(c.offset, c.type, &start, &end);
+  EXPECT_EQ(piece, QString::fromUtf8(c.piece));
+  EXPECT_EQ(start, c.start);
+  EXPECT_EQ(end, c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReaderPieces, testing::ValuesIn(PieceCases), RowName);
+
+// What a screen reader hears as the field changes: the text that came and went,
+// where, and where the caret and the selection went.
+std::vector<QString> Heard;
+
+void Listen(QAccessibleEvent* Event)
+{
+  switch (Event->type()) {
+  case QAccessible::TextInserted: {
+    auto* e = static_cast<QAccessibleTextInsertEvent*>(Event);
+    Heard.push_back(QStringLiteral("inserted %1 at %2").arg(e->textInserted()).arg(e->changePosition()));
+    break;
+  }
+  case QAccessible::TextRemoved: {
+    auto* e = static_cast<QAccessibleTextRemoveEvent*>(Event);
+    Heard.push_back(QStringLiteral("removed %1 at %2").arg(e->textRemoved()).arg(e->changePosition()));
+    break;
+  }
+  case QAccessible::TextUpdated: {
+    auto* e = static_cast<QAccessibleTextUpdateEvent*>(Event);
+    Heard.push_back(QStringLiteral("replaced %1 by %2 at %3")
+                        .arg(e->textRemoved(), e->textInserted())
+                        .arg(e->changePosition()));
+    break;
+  }
+  case QAccessible::TextCaretMoved:
+    Heard.push_back(
+        QStringLiteral("caret at %1").arg(static_cast<QAccessibleTextCursorEvent*>(Event)->cursorPosition()));
+    break;
+  case QAccessible::TextSelectionChanged: {
+    auto* e = static_cast<QAccessibleTextSelectionEvent*>(Event);
+    Heard.push_back(QStringLiteral("selected %1 to %2").arg(e->selectionStart()).arg(e->selectionEnd()));
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+// Run where a reader listens (tests/with_atspi.sh): Qt tells nobody otherwise.
+class ScreenReader : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    QAccessible::isActive(); // connects Qt to the accessibility bus, which answers later
+    ASSERT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, 30'000))
+        << "no accessibility bus answered";
+    Heard.clear();
+    previous = QAccessible::installUpdateHandler(Listen);
+  }
+  void TearDown() override { QAccessible::installUpdateHandler(previous); }
+  QAccessible::UpdateHandler previous = nullptr;
+};
+
+TEST_F(ScreenReader, HearsTypingBackspacesTheCaretAndTheSelection)
+{
+  TEdit edit;
+  edit.setText(QStringLiteral("0,5"));
+  Heard.clear();
+  QTest::keyClicks(&edit, QStringLiteral("7"));
+  QTest::keyClick(&edit, Qt::Key_Left, Shift);
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  QTest::keyClick(&edit, Qt::Key_Home);
+  const std::vector<QString> expected = {"inserted 7 at 3", "caret at 4",     "selected 3 to 4",
+                                         "caret at 3",      "removed 7 at 3", "selected 3 to 3",
+                                         "caret at 0"};
+  EXPECT_EQ(Heard, expected);
+}
+
+TEST_F(ScreenReader, ReadsTheTextTheCaretAndTheSelectionAndEditsIt)
+{
+  TEdit edit;
+  edit.setText(QStringLiteral("0,25"));
+  edit.setSelection(2, 2);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&edit);
+  QAccessibleTextInterface* text = a->textInterface();
+  EXPECT_EQ(text->characterCount(), 4);
+  EXPECT_EQ(text->text(0, 4), "0,25");
+  EXPECT_EQ(text->cursorPosition(), 4);
+  ASSERT_EQ(text->selectionCount(), 1);
+  int start = 0, end = 0;
+  text->selection(0, &start, &end);
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(end, 4);
+  text->setCursorPosition(1);
+  EXPECT_EQ(edit.cursorPosition(), 1);
+  EXPECT_EQ(text->selectionCount(), 0);
+
+  edit.resize(120, 24);
+  const QRect box = text->characterRect(2);
+  EXPECT_EQ(text->offsetAtPoint(box.topLeft() + QPoint(1, 1)), 2);
+
+  QAccessibleEditableTextInterface* editable = a->editableTextInterface();
+  editable->replaceText(2, 4, QStringLiteral("5"));
+  EXPECT_EQ(edit.text(), "0,5");
+  editable->insertText(0, QStringLiteral("-"));
+  editable->deleteText(1, 2);
+  EXPECT_EQ(edit.text(), "-,5");
+  QTest::keyClick(&edit, Qt::Key_Z, Ctrl);
+  EXPECT_EQ(edit.text(), "-0,5") << "an edit a reader makes is undone as one step";
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cstdio>
@@ -229,11 +232,28 @@ QString ApplicationTitle()
   return Title;
 }
 
+namespace {
+
+// Qt's own words in Qt's own parts (a field's menu), in the user's language where
+// the system has Qt's translations.
+void LoadQtTranslations()
+{
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
+}
+
+} // namespace
+
 void InitApplication()
 {
   Title = TitleFromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
   ReadDecimalSeparator();
   InstallAccessibility();
+  LoadQtTranslations();
 }
 
 void EndFailuresUntilTheWindowOpens()

@@ -120,6 +120,7 @@ QString TEdit::Slice(int From, int To) const
 
 void TEdit::setText(const QString& Text)
 {
+  // The whole old text only for a reader that listens: it costs its length.
   const QString removed = QAccessible::isActive() ? text() : QString();
   Replace(0, length(), Text);
   history.clear();
@@ -633,7 +634,7 @@ void TEdit::ScrollToCursor()
 // and the selection are now.
 void TEdit::NotifyText(int From, const QString& Removed, const QString& Inserted)
 {
-  if (!QAccessible::isActive() || (Removed.isEmpty() && Inserted.isEmpty()))
+  if (Removed.isEmpty() && Inserted.isEmpty())
     return;
   if (Removed.isEmpty()) {
     QAccessibleTextInsertEvent event(this, From, Inserted);
@@ -649,12 +650,14 @@ void TEdit::NotifyText(int From, const QString& Removed, const QString& Inserted
 
 void TEdit::NotifyCaret()
 {
-  if (!QAccessible::isActive())
-    return;
-  if (selectionStart() != toldSelectionStart || selectionEnd() != toldSelectionEnd) {
-    toldSelectionStart = selectionStart();
-    toldSelectionEnd = selectionEnd();
-    QAccessibleTextSelectionEvent event(this, toldSelectionStart, toldSelectionEnd);
+  // An empty selection is none, wherever the caret is.
+  const int start = hasSelectedText() ? selectionStart() : -1;
+  const int end = hasSelectedText() ? selectionEnd() : -1;
+  if (start != toldSelectionStart || end != toldSelectionEnd) {
+    toldSelectionStart = start;
+    toldSelectionEnd = end;
+    QAccessibleTextSelectionEvent event(this, hasSelectedText() ? start : cursor,
+                                        hasSelectedText() ? end : cursor);
     event.setCursorPosition(cursor);
     QAccessible::updateAccessibility(&event);
   }

@@ -169,8 +169,8 @@ private:
   QPoint pressedAt;
   // What screen readers were last told.
   int toldCursor = 0;
-  int toldSelectionStart = 0;
-  int toldSelectionEnd = 0;
+  int toldSelectionStart = -1;
+  int toldSelectionEnd = -1;
   bool caretShown = false;
   bool leftWithWindow = false;
 };
