@@ -218,6 +218,8 @@ FieldRun FocusedField(int Megabytes)
   form.Edit1->setFocus();
   SpeedX = SpeedY = SpeedZ = 0.01f;
   QCoreApplication::processEvents();
+  // The focus selected the text; the keys go in at its end, not over all of it.
+  form.Edit1->setCursorPosition(form.Edit1->length());
 
   int ticks = 0;
   QObject::connect(form.Timer1, &QTimer::timeout, [&] { ++ticks; });
@@ -243,6 +245,60 @@ FieldRun FocusedField(int Megabytes)
   loop.exec();
   return {ticks * 1000.0 / static_cast<double>(run.elapsed()), static_cast<double>(probe.longest) / 1e6,
           ResidentMegabytes() - before, ResidentMegabytes()};
+}
+
+// A key held down (25 presses a second, as a keyboard repeats) for three seconds in a
+// field of Megabytes million digits, with the window on its own timer: ticks a
+// second while it is held, how long the last press waited once it was let go (the
+// backlog), and whether every press reached the text.
+struct HeldKeyRun {
+  double ticksPerSecond;
+  double backlogMs;
+  bool nothingLost;
+};
+
+HeldKeyRun HeldKey(int Megabytes)
+{
+  TForm1 form;
+  form.show();
+  const int length = Megabytes * 1'000'000;
+  form.Edit1->setText(QString(length, QLatin1Char('7')));
+  form.activateWindow();
+  form.Edit1->setFocus();
+  SpeedX = SpeedY = SpeedZ = 0.01f;
+  QCoreApplication::processEvents();
+  // The focus selected the text; the key is held in its middle.
+  form.Edit1->setCursorPosition(length / 2);
+
+  int ticks = 0;
+  QObject::connect(form.Timer1, &QTimer::timeout, [&] { ++ticks; });
+  Probe last;
+  last.clock.start();
+  int presses = 0;
+  QTimer repeat;
+  repeat.setInterval(40);
+  QObject::connect(&repeat, &QTimer::timeout, [&] {
+    QCoreApplication::postEvent(form.Edit1, new QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier,
+                                                          QStringLiteral("5"), presses > 0));
+    ++presses;
+  });
+  QElapsedTimer run;
+  run.start();
+  repeat.start();
+  QEventLoop loop;
+  QTimer::singleShot(3000, &loop, [&] {
+    repeat.stop();
+    last.Post(); // handled once every press before it is
+  });
+  QTimer::singleShot(4000, &loop, &QEventLoop::quit);
+  const int ticksAtRelease = [&] {
+    int held = 0;
+    QTimer::singleShot(3000, &loop, [&] { held = ticks; });
+    loop.exec();
+    return held;
+  }();
+  return {ticksAtRelease * 1000.0 / 3000.0, static_cast<double>(last.longest) / 1e6,
+          form.Edit1->length() == length + presses};
 }
 
 // Keeps each run's time per tick, for the ratios printed at the end.
@@ -283,8 +339,10 @@ int main(int argc, char** argv)
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  if (const std::string filter = benchmark::GetBenchmarkFilter();
-      filter.empty() || filter == "." || filter == "all") {
+  const std::string filter = benchmark::GetBenchmarkFilter();
+  // --benchmark_filter=Fields: only the runs with a long text in a field.
+  const bool fields = filter.empty() || filter == "." || filter == "all" || filter == "Fields";
+  if (fields) {
     std::printf("\nA focused field with a long text, the window ticking on its own for 3 s:\n");
     for (int megabytes : {1, 10}) {
       const FieldRun r = FocusedField(megabytes);
@@ -296,6 +354,16 @@ int main(int argc, char** argv)
           megabytes, r.ticksPerSecond, r.longestDelayMs, r.residentGrowthMb, r.residentMb, 2 * megabytes,
           met ? "met" : "MISSED");
     }
+  }
+
+  if (fields) {
+    const HeldKeyRun r = HeldKey(100);
+    std::printf(
+        "\nA key held down in a field of 100 MB, 25 presses a second for 3 s:\n"
+        "  %5.1f ticks/s (at least 90), the last press handled %5.1f ms after it was let go "
+        "(at most 50), every press in the text: %s: %s\n",
+        r.ticksPerSecond, r.backlogMs, r.nothingLost ? "yes" : "NO",
+        r.ticksPerSecond >= 90 && r.backlogMs <= 50 && r.nothingLost ? "met" : "MISSED");
   }
 
   auto& t = reporter.perTick;

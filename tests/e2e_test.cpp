@@ -196,6 +196,119 @@ TEST_F(SmallMemory, AStormOfOversizedResizesOpensOneReportAtATime)
   EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }
 
+// Another program's 100 MB on the clipboard, pasted under a limit on the program's
+// data, then typing after it: each edit goes through or is refused with the one
+// report, the program lives on, and the field shows what it holds. Under 500 MB
+// there is no room for the text (the transfer, Qt's copy and the field's), under
+// 2 GB there is.
+struct LimitCase {
+  const char* name;
+  const char* limit;
+  bool room;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class HugePaste : public RealProgram, public testing::WithParamInterface<LimitCase> {
+protected:
+  void SetUp() override
+  {
+    RealProgram::SetUp();
+    if (PROGRAM_SANITIZED)
+      GTEST_SKIP() << "a sanitized program cannot run under a memory limit";
+    Start({}, {}, {"prlimit", std::string("--data=") + GetParam().limit, "--"});
+  }
+
+  // The inside of the first field, and how many of its 41 columns have the text's
+  // ink; and whether its last six do, as they do when a text runs past the field.
+  static constexpr int Columns = 41, Rows = 15;
+  std::vector<Rgb> FieldPixels()
+  {
+    const Spot f = FieldSpot(0, x.Attributes(window).width);
+    std::vector<Rgb> pixels;
+    for (int py = f.y - Rows / 2; py <= f.y + Rows / 2; ++py)
+      for (int px = f.x - Columns / 2; px <= f.x + Columns / 2; ++px)
+        pixels.push_back(Pixel(px, py));
+    return pixels;
+  }
+  int InkedColumns()
+  {
+    const std::vector<Rgb> pixels = FieldPixels();
+    int inked = 0;
+    for (int column = 0; column < Columns; ++column) {
+      bool ink = false;
+      for (int row = 0; row < Rows; ++row) {
+        const Rgb c = pixels[static_cast<std::size_t>(row * Columns + column)];
+        ink = ink || c.r + c.g + c.b < 3 * 100;
+      }
+      inked += ink;
+      lastInked = ink ? column : lastInked;
+    }
+    return inked;
+  }
+  bool FilledToTheRight()
+  {
+    lastInked = -1;
+    InkedColumns();
+    return lastInked >= Columns - 6;
+  }
+  int lastInked = -1;
+};
+
+TEST_P(HugePaste, IsTakenOrRefusedWithOneReportAndTheProgramLivesOn)
+{
+  const pid_t owner =
+      Spawn({CLIPBOARD_OWNER, "100000000"}, {"DISPLAY=" + x.DisplayName(), "QT_QPA_PLATFORM=xcb"});
+  ASSERT_GT(owner, 0);
+  const Atom clipboard = XInternAtom(x.Dpy(), "CLIPBOARD", False);
+  ASSERT_TRUE(Eventually([&] { return XGetSelectionOwner(x.Dpy(), clipboard) != 0; }))
+      << "nobody owns the clipboard";
+  const Spot f = FieldSpot(0);
+  // "0,01", with the caret after it and nothing selected.
+  ASSERT_TRUE(x.Click(window, f.x, f.y) && x.Key("End"));
+  ASSERT_TRUE(Eventually([&] { return !FilledToTheRight(); })) << "the field's short text fills it";
+  const int shortText = InkedColumns();
+
+  int reports = 0;
+  for (const char* keys : {"ctrl+v", "5"}) {
+    const std::vector<Rgb> before = FieldPixels();
+    // The keyboard, as a window manager gives it back once a report has closed.
+    ASSERT_TRUE(x.Xdotool({"windowfocus", "--sync", std::to_string(window)}));
+    ASSERT_TRUE(x.Click(window, f.x, f.y) && x.Key("End") && x.Key(keys));
+    ASSERT_TRUE(Eventually([&] { return x.Count("cubewhirl") > 0 || FieldPixels() != before; }, 120s))
+        << keys << ": neither the field nor a report changed";
+    ASSERT_FALSE(WaitExit(program, 10ms).has_value()) << keys << ": the program ended";
+    if (x.Count("cubewhirl") > 0) {
+      ++reports;
+      std::this_thread::sleep_for(300ms); // thirty ticks: a second report would be up by now
+      EXPECT_EQ(x.Count("cubewhirl"), 1) << keys << ": more than one report";
+      x.AskToClose(x.Find("cubewhirl"));
+      ASSERT_TRUE(Eventually([&] { return x.Count("cubewhirl") == 0; })) << keys << ": the report stayed";
+    }
+  }
+  if (GetParam().room) {
+    EXPECT_EQ(reports, 0);
+    EXPECT_TRUE(FilledToTheRight()) << "the field does not show its 100 MB";
+  } else {
+    EXPECT_EQ(reports, 1) << "the paste was not refused, or the typing was";
+    EXPECT_TRUE(Eventually([&] { return InkedColumns() > shortText; }))
+        << "the 5 typed after it is not shown";
+    EXPECT_FALSE(FilledToTheRight()) << "the field shows more than it holds";
+  }
+  EXPECT_TRUE(Eventually([&] { return Pixel(341, 223) == Green; })) << "the cube is gone";
+  kill(owner, SIGTERM);
+  WaitExit(owner, 60s);
+  x.AskToClose(window);
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
+}
+
+const LimitCase Limits[] = {{"NoRoomIn500MB", "500000000", false}, {"RoomIn2GB", "2000000000", true}};
+INSTANTIATE_TEST_SUITE_P(Limit, HugePaste, testing::ValuesIn(Limits),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(RealProgram, NeverGrowsPastTheScreen)
 {
   Start();

@@ -235,33 +235,28 @@ void TEdit::Replace(int From, int To, const QString& With)
   FindDirection(From, To, static_cast<int>(With.size()));
 }
 
+// The text runs the way of its first character that has a way of its own, as in a
+// line edit, looked for among the first DirectionReach. An edit after that character
+// leaves it; one before it looks again from the edit on.
 void TEdit::FindDirection(int From, int To, int Inserted)
 {
   if (firstStrong >= 0 && firstStrong < From)
     return;
-  const int size = length();
-  const int shift = Inserted - (To - From);
-  int start = From;
-  if (firstStrong >= To) {
-    // Only the inserted text, before the old first, can take its place.
-    firstStrong += shift;
-    const int end = From + Inserted;
-    for (int i = From; i < end; ++i)
-      if (const QChar::Direction d = QChar(buffer.At(static_cast<std::size_t>(i))).direction();
-          d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL) {
-        firstStrong = i;
-        break;
-      }
-  } else {
-    firstStrong = -1;
-    const int end = std::min(size, std::max(From + Inserted, DirectionReach));
-    for (int i = std::min(start, end); i < end; ++i)
-      if (const QChar::Direction d = QChar(buffer.At(static_cast<std::size_t>(i))).direction();
-          d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL) {
-        firstStrong = i;
-        break;
-      }
-  }
+  const auto strong = [this](int At) {
+    const QChar::Direction d = QChar(buffer.At(static_cast<std::size_t>(At))).direction();
+    return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
+  };
+  const int limit = std::min(length(), DirectionReach);
+  const int old = firstStrong;
+  firstStrong = -1;
+  for (int i = From; i < std::min(From + Inserted, limit) && firstStrong < 0; ++i)
+    if (strong(i))
+      firstStrong = i;
+  if (firstStrong < 0 && old >= To)
+    firstStrong = old + Inserted - (To - From);
+  for (int i = From + Inserted; i < limit && firstStrong < 0; ++i)
+    if (strong(i))
+      firstStrong = i;
   if (firstStrong < 0) {
     rightToLeft = false;
     return;
