@@ -7,4 +7,6 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/scripts/xvfb.sh"
 start_xvfb 1280x1024
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$@"
+# No D-Bus session: Qt would look for an accessibility bus on it, and libdbus start
+# one for it.
+DISPLAY=$display QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled: "$@"
