@@ -198,6 +198,20 @@ public:
   }
 };
 
+// The window shown, the cube turning, with the focus in its first field, which holds
+// Length sevens and has its caret at Caret (not the selection of all of it that the
+// focus made, which the first key would replace).
+void FocusOnLongText(TForm1& Form, int Length, int Caret)
+{
+  Form.show();
+  Form.Edit1->setText(QString(Length, QLatin1Char('7')));
+  Form.activateWindow();
+  Form.Edit1->setFocus();
+  SpeedX = SpeedY = SpeedZ = 0.01f;
+  QCoreApplication::processEvents();
+  Form.Edit1->setCursorPosition(Caret);
+}
+
 // The window running on its own timer for three seconds with the focus in a field
 // that holds Megabytes million digits, a key typed into it and taken back every
 // 100 ms: ticks a second, the longest wait of an event, and the memory it holds.
@@ -212,14 +226,7 @@ FieldRun FocusedField(int Megabytes)
 {
   const long before = ResidentMegabytes();
   TForm1 form;
-  form.show();
-  form.Edit1->setText(QString(Megabytes * 1'000'000, QLatin1Char('7')));
-  form.activateWindow();
-  form.Edit1->setFocus();
-  SpeedX = SpeedY = SpeedZ = 0.01f;
-  QCoreApplication::processEvents();
-  // The focus selected the text; the keys go in at its end, not over all of it.
-  form.Edit1->setCursorPosition(form.Edit1->length());
+  FocusOnLongText(form, Megabytes * 1'000'000, Megabytes * 1'000'000);
 
   int ticks = 0;
   QObject::connect(form.Timer1, &QTimer::timeout, [&] { ++ticks; });
@@ -260,15 +267,8 @@ struct HeldKeyRun {
 HeldKeyRun HeldKey(int Megabytes)
 {
   TForm1 form;
-  form.show();
   const int length = Megabytes * 1'000'000;
-  form.Edit1->setText(QString(length, QLatin1Char('7')));
-  form.activateWindow();
-  form.Edit1->setFocus();
-  SpeedX = SpeedY = SpeedZ = 0.01f;
-  QCoreApplication::processEvents();
-  // The focus selected the text; the key is held in its middle.
-  form.Edit1->setCursorPosition(length / 2);
+  FocusOnLongText(form, length, length / 2);
 
   int ticks = 0;
   QObject::connect(form.Timer1, &QTimer::timeout, [&] { ++ticks; });
@@ -286,18 +286,17 @@ HeldKeyRun HeldKey(int Megabytes)
   run.start();
   repeat.start();
   QEventLoop loop;
+  int ticksHeld = 0;
+  qint64 heldMs = 1;
   QTimer::singleShot(3000, &loop, [&] {
     repeat.stop();
+    ticksHeld = ticks;
+    heldMs = run.elapsed();
     last.Post(); // handled once every press before it is
   });
   QTimer::singleShot(4000, &loop, &QEventLoop::quit);
-  const int ticksAtRelease = [&] {
-    int held = 0;
-    QTimer::singleShot(3000, &loop, [&] { held = ticks; });
-    loop.exec();
-    return held;
-  }();
-  return {ticksAtRelease * 1000.0 / 3000.0, static_cast<double>(last.longest) / 1e6,
+  loop.exec();
+  return {ticksHeld * 1000.0 / static_cast<double>(heldMs), static_cast<double>(last.longest) / 1e6,
           form.Edit1->length() == length + presses};
 }
 
@@ -343,6 +342,12 @@ int main(int argc, char** argv)
   // --benchmark_filter=Fields: only the runs with a long text in a field.
   const bool fields = filter.empty() || filter == "." || filter == "all" || filter == "Fields";
   if (fields) {
+    {
+      // What the first window of a process loads once (fonts, style) is not the text's.
+      TForm1 first;
+      first.show();
+      QCoreApplication::processEvents();
+    }
     std::printf("\nA focused field with a long text, the window ticking on its own for 3 s:\n");
     for (int megabytes : {1, 10}) {
       const FieldRun r = FocusedField(megabytes);
