@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QTest>
@@ -52,7 +53,8 @@ struct Key {
 struct Type {
   const char* text;
 };
-enum class Mouse { Click, ShiftClick, DoubleClick, TripleClick, Press, Move, Release, MiddleClick };
+// Drop: another program's text (the row's clipboard text) dragged in and let go.
+enum class Mouse { Click, ShiftClick, DoubleClick, TripleClick, Press, Move, Release, MiddleClick, Drop };
 struct Pointer {
   Mouse what;
   X x;
@@ -316,6 +318,9 @@ const OracleCase OracleCases[] = {
      -1,
      "",
      {Pointer{Mouse::Click, At(3)}, Key{Qt::Key_Right, Shift}}},
+    {"ADropGoesInWhereItIsLet", "alpha beta", 0, -1, "xy", {Pointer{Mouse::Drop, At(6)}}},
+    {"ADropOverTheSelection", "alpha beta", 6, 2, "xy", {Pointer{Mouse::Drop, At(3)}}},
+    {"ADropThenUndo", "alpha beta", 0, -1, "xy", {Pointer{Mouse::Drop, At(2)}, CtrlZ}},
     {"TypingAfterScrollingToTheEnd",
      LONG,
      0,
@@ -330,6 +335,7 @@ const QString Nothing = QStringLiteral("(nothing)");
 struct Outcome {
   QString text, selected, clipboard, primary;
   int cursor;
+  bool dropTaken;
 };
 
 template <class Field>
@@ -391,6 +397,7 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
   f.setFocusPolicy(Qt::NoFocus); // focus would change the selection on its own
   f.resize(c.width, 24);
   Start(f, c);
+  bool accepted = false;
   const auto point = [&](const Pointer& p) {
     const int x = p.x.from == X::Boundary   ? Xs.at(static_cast<std::size_t>(p.x.at)) + 1
                   : p.x.from == X::LeftEdge ? p.x.at
@@ -437,13 +444,27 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
       case Mouse::MiddleClick:
         click(Qt::MiddleButton);
         break;
+      case Mouse::Drop: {
+        QMimeData dragged;
+        dragged.setText(QString::fromUtf8(c.clipboard));
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&f, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&f, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &dragged, Qt::LeftButton,
+                        Qt::NoModifier);
+        QCoreApplication::sendEvent(&f, &drop);
+        accepted = drop.isAccepted();
+        break;
+      }
       }
     }
     Paint(f);
   }
-  return {f.text(), f.selectedText(), clipboard->text(),
-          clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString(),
-          f.cursorPosition()};
+  return {
+      f.text(),           f.selectedText(),
+      clipboard->text(),  clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString(),
+      f.cursorPosition(), accepted};
 }
 
 class LineEditOracle : public testing::TestWithParam<OracleCase> {
@@ -470,6 +491,7 @@ TEST_P(LineEditOracle, LeavesWhatQtsLineEditLeaves)
   EXPECT_EQ(ours.selected, theirs.selected);
   EXPECT_EQ(ours.clipboard, theirs.clipboard);
   EXPECT_EQ(ours.primary, theirs.primary) << "the primary selection";
+  EXPECT_EQ(ours.dropTaken, theirs.dropTaken) << "a drop";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LineEditOracle, testing::ValuesIn(OracleCases), RowName);

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QIcon>
 #include <QInputMethodEvent>
@@ -99,6 +100,7 @@ TEdit::TEdit(QWidget* Parent) : QWidget(Parent)
   setCursor(Qt::IBeamCursor);
   setBackgroundRole(QPalette::Base);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setAcceptDrops(true);
 }
 
 TEdit::~TEdit() = default;
@@ -993,6 +995,29 @@ void TEdit::contextMenuEvent(QContextMenuEvent* Event)
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(Event->globalPos());
+}
+
+// Text dragged in from elsewhere goes in where it is let go.
+void TEdit::dragEnterEvent(QDragEnterEvent* Event)
+{
+  if (Event->mimeData()->hasText())
+    Event->acceptProposedAction();
+}
+
+void TEdit::dragMoveEvent(QDragMoveEvent* Event)
+{
+  if (Event->mimeData()->hasText())
+    Event->acceptProposedAction();
+}
+
+void TEdit::dropEvent(QDropEvent* Event)
+{
+  const QString dropped = Event->mimeData()->text();
+  if (dropped.isNull())
+    return;
+  Event->acceptProposedAction();
+  MoveCursor(PositionAt(static_cast<int>(Event->position().x())), false);
+  insert(dropped);
 }
 
 // Focus from anywhere but a click selects the whole text, so that typing replaces
