@@ -3,7 +3,7 @@
 # with_xvfb.sh PROGRAM [ARGUMENT...]. For what only X has, such as the primary
 # selection and the X11 key scheme.
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$here/scripts/xvfb.sh"
 start_xvfb 1280x1024
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT

@@ -1,4 +1,4 @@
-#include "row_name.h"
+#include "rows.h"
 #include "core/cube.h"
 #include "core/floatrules.h"
 

@@ -1,4 +1,4 @@
-#include "row_name.h"
+#include "rows.h"
 #include "core/gamemath.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 # of its own, with a D-Bus session of its own and AT-SPI's accessibility bus and
 # registry on it, and Qt told that a reader listens. with_atspi.sh COMMAND...
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 if [ -z "${WITH_ATSPI_SESSION:-}" ]; then
   # The accessibility bus's socket goes in the session's runtime folder: one of its
   # own, or sessions that run side by side take each other's.

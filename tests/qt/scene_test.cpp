@@ -1,5 +1,5 @@
 #include "pixels.h"
-#include "row_name.h"
+#include "rows.h"
 #include "core/cube.h"
 #include "scene.h"
 

@@ -1,7 +1,7 @@
 #include "animation.h"
 #include "boxes.h"
 #include "pixels.h"
-#include "row_name.h"
+#include "rows.h"
 #include "core/cube.h"
 #include "core/floatrules.h"
 #include "core/strtofloat.h"

@@ -2,7 +2,7 @@
 // leave the same text, caret, selection and clipboards. Two differences are our
 // own, and their rows say what the field does instead.
 
-#include "row_name.h"
+#include "rows.h"
 #include "platform/edit.h"
 
 #include <gtest/gtest.h>

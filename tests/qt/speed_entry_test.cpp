@@ -1,6 +1,6 @@
 #include "animation.h"
 #include "boxes.h"
-#include "row_name.h"
+#include "rows.h"
 #include "core/strtofloat.h"
 #include "main.h"
 #include "platform/application.h"

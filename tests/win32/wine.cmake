@@ -1,0 +1,12 @@
+# Included by the Linux build's tests: the Windows unit tests (this folder's
+# unit_tests.exe, cross-built) run under Wine, each on an X server of its own.
+add_test(NAME windows.unit COMMAND ${CMAKE_CURRENT_LIST_DIR}/with_display.sh
+  ${CUBEWHIRL_WINDOWS_BUILD}/tests/win32/unit_tests.exe)
+set_tests_properties(windows.unit PROPERTIES ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};EXPECTED_DPI=96"
+  FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 300)
+# The layout's scaling on a screen of 144 dots per inch (150 % in Windows' display
+# settings): the window's tests that do not take 96 for granted.
+add_test(NAME windows.unit.144dpi COMMAND ${CMAKE_CURRENT_LIST_DIR}/with_display.sh
+  ${CUBEWHIRL_WINDOWS_BUILD}/tests/win32/unit_tests.exe --gtest_filter=Form.OpensAt*:Form.TheFont*)
+set_tests_properties(windows.unit.144dpi PROPERTIES ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};LOGPIXELS=144;EXPECTED_DPI=144"
+  FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 300)
