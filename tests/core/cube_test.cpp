@@ -11,6 +11,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 constexpr float HalfPi = std::numbers::pi_v<float> / 2;
 constexpr float TwoTo63 = 9223372036854775808.0f;
 
@@ -29,11 +31,6 @@ struct AngleCase {
   TVector3 corner0;
   std::vector<int> visible;
 };
-
-void PrintTo(const AngleCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 const AngleCase AngleCases[] = {
     {"AtRest", 0, 0, 0, {100, 100, 100}, {0}},
@@ -97,11 +94,6 @@ struct CollapseCase {
   float x, y, z;
 };
 
-void PrintTo(const CollapseCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
-
 const CollapseCase CollapseCases[] = {
     {"ZAtTwoTo63", 0.4f, -1.2f, TwoTo63},
     {"ZAtMinusTwoTo63", 0, 0, -TwoTo63},
@@ -156,11 +148,6 @@ struct PointCase {
   float corner, centre;
   std::int32_t expected;
 };
-
-void PrintTo(const PointCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 const PointCase PointCases[] = {
     {"HalfDownToEven", 100, 200.5f, 300},

@@ -12,16 +12,13 @@
 
 namespace {
 
+using rows::PrintTo;
+
 struct RoundCase {
   const char* name;
   long double value;
   std::int32_t expected;
 };
-
-void PrintTo(const RoundCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 const RoundCase RoundCases[] = {
     {"HalfToEvenDown", 300.5L, 300},

@@ -9,6 +9,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 bool Same(TVector3 a, TVector3 b)
 {
   return a.X == b.X && a.Y == b.Y && a.Z == b.Z;
@@ -26,11 +28,6 @@ struct VecCase {
   TVector3 (*op)();
   TVector3 expected;
 };
-
-void PrintTo(const VecCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 // clang-format off: one row a line, each with its own small function.
 const VecCase VecCases[] = {

@@ -6,6 +6,8 @@
 #include "core/cube.h"
 #include "core/floatrules.h"
 
+#include "rows.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +18,8 @@
 #include <string>
 
 namespace {
+
+using rows::PrintTo;
 
 using L = long double;
 
@@ -108,11 +112,6 @@ struct Sweep {
   const char* name;
   float speedX, speedY, speedZ;
 };
-
-void PrintTo(const Sweep& Row, std::ostream* Out)
-{
-  *Out << Row.name;
-}
 
 class FacingSweep : public Model, public testing::WithParamInterface<Sweep> {};
 

@@ -1,6 +1,8 @@
 // The real program under a real X server: started, looked at, typed into and closed
 // as a person would.
 
+#include "rows.h"
+
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None, Bool) would break its headers.
@@ -20,6 +22,8 @@
 #include <unistd.h>
 
 namespace {
+
+using rows::PrintTo;
 
 using namespace std::chrono_literals;
 
@@ -207,11 +211,6 @@ struct LimitCase {
   bool room;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
-
 class HugePaste : public RealProgram, public testing::WithParamInterface<LimitCase> {
 protected:
   void SetUp() override
@@ -306,8 +305,7 @@ TEST_P(HugePaste, IsTakenOrRefusedWithOneReportAndTheProgramLivesOn)
 }
 
 const LimitCase Limits[] = {{"NoRoomIn500MB", "500000000", false}, {"RoomIn2GB", "2000000000", true}};
-INSTANTIATE_TEST_SUITE_P(Limit, HugePaste, testing::ValuesIn(Limits),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limit, HugePaste, testing::ValuesIn(Limits), RowName);
 
 TEST_F(RealProgram, NeverGrowsPastTheScreen)
 {
@@ -577,11 +575,6 @@ struct OptionCase {
   const char* says;
 };
 
-void PrintTo(const OptionCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
-
 const OptionCase Options[] = {
     {"Help", "--help", "Usage: cubewhirl [--help | --version]\n"},
     {"ShortHelp", "-h", "Usage: cubewhirl [--help | --version]\n"},
@@ -607,11 +600,6 @@ struct SignalCase {
   int signal;
   bool withABox;
 };
-
-void PrintTo(const SignalCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 const SignalCase Signals[] = {
     {"Term", SIGTERM, false}, {"TermWithABoxOpen", SIGTERM, true}, {"Int", SIGINT, false},

@@ -27,6 +27,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 // Where the mouse goes: just right of a character boundary (as the line edit shows
 // it when the row starts), or some pixels past the field's left or right edge.
 struct X {
@@ -73,11 +75,6 @@ struct OracleCase {
   std::vector<Step> steps;
   int width = 120;
 };
-
-void PrintTo(const OracleCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 const Qt::KeyboardModifiers Shift = Qt::ShiftModifier, Ctrl = Qt::ControlModifier, Alt = Qt::AltModifier;
 const Key CtrlZ{Qt::Key_Z, Ctrl}, Redo{Qt::Key_Z, Ctrl | Shift}, Backspace{Qt::Key_Backspace};
@@ -620,11 +617,6 @@ struct PieceCase {
   const char* piece;
   int start, end;
 };
-
-void PrintTo(const PieceCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 const PieceCase PieceCases[] = {
     {"TheCharacterAtAnOffset", 1, QAccessible::CharBoundary, 0, "l", 1, 2},

@@ -15,6 +15,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 using namespace Pixels;
 
 // A frame drawn into a bitmap of the given size, set up as the window does it.
@@ -51,11 +53,6 @@ struct PixelCase {
   int x, y;
   QRgb expected;
 };
-
-void PrintTo(const PixelCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 // The cube at rest: face 0 alone, a 200 x 200 square around the centre.
 const PixelCase RestCases[] = {

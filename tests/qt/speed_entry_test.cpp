@@ -20,6 +20,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 struct Speeds {
   float x, y, z;
   bool operator==(const Speeds&) const = default;
@@ -36,11 +38,6 @@ struct SetCase {
   Speeds expected;
   bool message;
 };
-
-void PrintTo(const SetCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 constexpr Speeds Before{7, 8, 9};
 
@@ -121,11 +118,6 @@ struct AnswerCase {
   const char* name;
   BoxAnswerer::Answer answer;
 };
-
-void PrintTo(const AnswerCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 const AnswerCase Answers[] = {
     {"OkButton", BoxAnswerer::Answer::ClickOk},

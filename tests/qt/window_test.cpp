@@ -29,6 +29,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 using namespace Pixels;
 
 class Window : public testing::Test {
@@ -41,11 +43,6 @@ struct ControlCase {
   QRect geometry;
   QString text;
 };
-
-void PrintTo(const ControlCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 const ControlCase Controls[] = {
     {"Edit1", {619, 8, 49, 21}, "0,01"},
@@ -216,11 +213,6 @@ struct ResizeCase {
   int width, height;
 };
 
-void PrintTo(const ResizeCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
-
 const ResizeCase Resizes[] = {
     {"Larger", 900, 600},         {"Odd", 901, 601}, {"Smaller", 300, 200},
     {"TallerThanWide", 400, 900}, {"Tiny", 1, 1},
@@ -366,11 +358,6 @@ struct FocusCase {
   bool selectsAll;
 };
 
-void PrintTo(const FocusCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
-
 const FocusCase FocusCases[] = {
     {"Tab", Qt::TabFocusReason, true},
     {"Backtab", Qt::BacktabFocusReason, true},
@@ -411,11 +398,6 @@ struct KeyCase {
   Qt::KeyboardModifiers modifiers;
   bool presses;
 };
-
-void PrintTo(const KeyCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 const KeyCase KeyCases[] = {
     {"Return", Qt::Key_Return, Qt::NoModifier, true},
@@ -473,11 +455,6 @@ struct PeriodCase {
   const char* name;
   QString message, shown;
 };
-
-void PrintTo(const PeriodCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 const PeriodCase PeriodCases[] = {
     {"Letter", "abc", "abc."},
@@ -553,11 +530,6 @@ struct DeliveryCase {
   const char* report;
 };
 
-void PrintTo(const DeliveryCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
-
 const DeliveryCase Deliveries[] = {
     {"FailedAllocation", [] { throw std::bad_alloc(); }, "Out of memory."},
     {"StandardError", [] { throw std::runtime_error("The disk is full"); }, "The disk is full."},
@@ -586,11 +558,6 @@ struct TitleCase {
   const char* name;
   QString file, title;
 };
-
-void PrintTo(const TitleCase& c, std::ostream* os)
-{
-  *os << c.name;
-}
 
 const TitleCase TitleCases[] = {
     {"AsBuilt", "cubewhirl", "cubewhirl"},
