@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None, Bool) would break its headers.
-#include "xharness.h"
+#include "program_under_x.h"
 
 #include <algorithm>
 #include <csignal>
@@ -27,41 +27,15 @@ using rows::PrintTo;
 
 using namespace std::chrono_literals;
 
-class RealProgram : public testing::Test {
+class RealProgram : public ProgramUnderX {
 protected:
-  RealProgram() = default;
-  RealProgram(int ScreenWidth, int ScreenHeight) : x(ScreenWidth, ScreenHeight) {}
-
-  // A test whose X server did not start ends here, with the reason.
-  void SetUp() override { ASSERT_TRUE(x.Ok()) << x.Failure(); }
+  using ProgramUnderX::ProgramUnderX;
 
   void Start(const std::vector<std::string>& env = {}, const std::vector<std::string>& args = {},
              const std::vector<std::string>& before = {})
   {
-    program = x.StartProgram(env, args, before);
-    ASSERT_GT(program, 0);
-    ASSERT_TRUE(Eventually([&] { return (window = x.Find("Cubewhirl")) != 0; }))
-        << "the window did not appear";
-    ASSERT_TRUE(Eventually([&] { return Pixel(341, 223) == Green; })) << "no first frame";
+    Launch(env, args, before);
   }
-
-  Rgb Pixel(int px, int py) { return x.Pixel(window, px, py); }
-  // What the cube area shows: the window without the corner of the fields and SET,
-  // whose caret blinks on its own.
-  std::vector<Rgb> Frame()
-  {
-    std::vector<Rgb> shot = x.Shot(window);
-    const int width = x.Attributes(window).width;
-    for (int py = 0; py < 120; ++py)
-      for (int px = std::max(width - 95, 0); px < width; ++px)
-        if (const auto at = static_cast<std::size_t>(py * width + px); at < shot.size())
-          shot[at] = Black;
-    return shot;
-  }
-
-  XSession x;
-  pid_t program = -1;
-  Window window = 0;
 };
 
 TEST_F(RealProgram, ShowsTheCubeAndTheControlsAndClosesWithExitCodeZero)
@@ -71,22 +45,9 @@ TEST_F(RealProgram, ShowsTheCubeAndTheControlsAndClosesWithExitCodeZero)
   EXPECT_EQ(a.width, 683);
   EXPECT_EQ(a.height, 446);
 
-  EXPECT_EQ(Pixel(242, 223), White);
-  EXPECT_EQ(Pixel(442, 223), White);
-  EXPECT_EQ(Pixel(341, 123), White);
-  EXPECT_EQ(Pixel(341, 323), White);
-  EXPECT_EQ(Pixel(241, 223), Black);
-  EXPECT_EQ(Pixel(443, 223), Black);
-  EXPECT_EQ(Pixel(10, 10), Black);
-
-  // The fields and the button where the layout puts them, drawn over the frame.
-  for (const Spot s : {FieldSpot(0), FieldSpot(1), FieldSpot(2), SetSpot()})
-    EXPECT_NE(Pixel(s.x, s.y), Black) << s.x << "," << s.y;
-  EXPECT_EQ(Pixel(610, 18), Black);
-  EXPECT_EQ(Pixel(672, 18), Black);
-
-  x.AskToClose(window);
-  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
+  ExpectRestFrame(683, 446);
+  ExpectControlsTopRight(683);
+  CloseAndExpectExitCodeZero();
 }
 
 TEST_F(RealProgram, ResizingKeepsTheControlsTopRightAndTheCubeCentred)

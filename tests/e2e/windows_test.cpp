@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None, Bool) would break its headers.
-#include "xharness.h"
+#include "program_under_x.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,15 +23,12 @@ void EndWineServer()
     WaitExit(pid, 60s);
 }
 
-class WindowsProgram : public testing::Test {
+class WindowsProgram : public ProgramUnderX {
 protected:
   // Every test has a wineserver of its own, on its own X server: Wine's desktop
   // process stays on the display of the first program it served.
   WindowsProgram() { EndWineServer(); }
   ~WindowsProgram() override { EndWineServer(); }
-
-  // A test whose X server did not start ends here, with the reason.
-  void SetUp() override { ASSERT_TRUE(x.Ok()) << x.Failure(); }
 
   void Wine(const std::vector<std::string>& Args)
   {
@@ -56,68 +52,8 @@ protected:
     ASSERT_NO_FATAL_FAILURE(SetDecimalSymbol(Decimal));
     std::vector<std::string> before{WINE_RUN};
     before.insert(before.end(), Through.begin(), Through.end());
-    program = x.StartProgram({}, {}, before);
-    ASSERT_GT(program, 0);
-    ASSERT_TRUE(Eventually([&] { return (window = x.Find("Cubewhirl")) != 0; }))
-        << "the window did not appear";
-    ASSERT_TRUE(Eventually([&] { return Centre() == Green; })) << "no first frame";
+    Launch({}, {}, before);
   }
-
-  int Width() { return x.Attributes(window).width; }
-  int Height() { return x.Attributes(window).height; }
-  Rgb Pixel(int px, int py) { return x.Pixel(window, px, py); }
-  Rgb Centre() { return Pixel(Width() / 2, Height() / 2); }
-
-  // The cube area without the corner of the fields and SET, whose caret blinks.
-  std::vector<Rgb> Frame()
-  {
-    std::vector<Rgb> shot = x.Shot(window);
-    const int width = Width();
-    for (int py = 0; py < 120; ++py)
-      for (int px = std::max(width - 95, 0); px < width; ++px)
-        if (const auto at = static_cast<std::size_t>(py * width + px); at < shot.size())
-          shot[at] = Black;
-    return shot;
-  }
-
-  // The resting cube's square around the centre of a client area of this size: its
-  // outline on the columns and rows 100 pixels from the centre, rounded half to even.
-  void ExpectRestFrame(int W, int H)
-  {
-    const auto edge = [](int size, int offset) {
-      return static_cast<int>(std::nearbyint(static_cast<double>(size) / 2 + offset));
-    };
-    const int left = edge(W, -100), right = edge(W, 100), top = edge(H, -100), bottom = edge(H, 100);
-    const int midX = W / 2, midY = H / 2;
-    EXPECT_EQ(Pixel(left, midY), White);
-    EXPECT_EQ(Pixel(right, midY), White);
-    EXPECT_EQ(Pixel(midX, top), White);
-    EXPECT_EQ(Pixel(midX, bottom), White);
-    EXPECT_EQ(Pixel(left - 1, midY), Black);
-    EXPECT_EQ(Pixel(right + 1, midY), Black);
-    EXPECT_EQ(Pixel(midX, top - 1), Black);
-    EXPECT_EQ(Pixel(midX, bottom + 1), Black);
-    EXPECT_EQ(Pixel(midX, midY), Green);
-    EXPECT_EQ(Pixel(10, H - 10), Black);
-  }
-
-  void ExpectControlsTopRight(int W)
-  {
-    for (const Spot s : {FieldSpot(0, W), FieldSpot(1, W), FieldSpot(2, W), SetSpot(W)})
-      EXPECT_NE(Pixel(s.x, s.y), Black) << s.x << "," << s.y;
-    EXPECT_EQ(Pixel(W - 683 + 610, 18), Black);
-    EXPECT_EQ(Pixel(W - 683 + 672, 18), Black);
-  }
-
-  void CloseAndExpectExitCodeZero()
-  {
-    x.AskToClose(window);
-    EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
-  }
-
-  XSession x;
-  pid_t program = -1;
-  Window window = 0;
 };
 
 TEST_F(WindowsProgram, ShowsTheRestingCubeAndTheControlsAndClosesWithExitCodeZero)
@@ -171,16 +107,7 @@ TEST_F(WindowsProgram, OpensMaximisedWhenStartedSo)
   const int clientWidth = w - 2 * side, clientHeight = h - top - side;
   EXPECT_EQ(clientWidth, 1280);
   // The square at rest around the client area's centre, and SET in the top right.
-  const auto edge = [](int size, int offset) {
-    return static_cast<int>(std::nearbyint(static_cast<double>(size) / 2 + offset));
-  };
-  const int midY = top + clientHeight / 2;
-  EXPECT_EQ(Pixel(side + edge(clientWidth, -100), midY), White);
-  EXPECT_EQ(Pixel(side + edge(clientWidth, 100), midY), White);
-  EXPECT_EQ(Pixel(side + edge(clientWidth, 100) + 1, midY), Black);
-  EXPECT_EQ(Pixel(side + clientWidth / 2, top + edge(clientHeight, -100)), White);
-  EXPECT_EQ(Pixel(side + clientWidth / 2, top + edge(clientHeight, 100)), White);
-  EXPECT_EQ(Pixel(side + clientWidth / 2, top + edge(clientHeight, 100) + 1), Black);
+  ExpectRestFrame(clientWidth, clientHeight, side, top);
   const Spot set = SetSpot(clientWidth);
   EXPECT_NE(Pixel(side + set.x, top + set.y), Black);
   EXPECT_EQ(Pixel(side + set.x - 60, top + set.y), Black);

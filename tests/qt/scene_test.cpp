@@ -1,4 +1,5 @@
 #include "pixels.h"
+#include "rest_frame.h"
 #include "rows.h"
 #include "core/cube.h"
 #include "scene.h"
@@ -47,55 +48,35 @@ protected:
   }
 };
 
-struct PixelCase {
+struct SizeCase {
   const char* name;
   int width, height;
-  int x, y;
-  QRgb expected;
 };
 
-// The cube at rest: face 0 alone, a 200 x 200 square around the centre.
-const PixelCase RestCases[] = {
-    {"CentreIsGreen", 683, 446, 341, 223, Green},
-    {"LeftOutline", 683, 446, 242, 223, White},
-    {"RightOutline", 683, 446, 442, 223, White},
-    {"TopOutline", 683, 446, 341, 123, White},
-    {"BottomOutline", 683, 446, 341, 323, White},
-    {"TopLeftCorner", 683, 446, 242, 123, White},
-    {"BottomRightCorner", 683, 446, 442, 323, White},
-    {"InsideLeftOutline", 683, 446, 243, 223, Green},
-    {"InsideBottomOutline", 683, 446, 341, 322, Green},
-    {"OutsideLeft", 683, 446, 241, 223, Black},
-    {"OutsideRight", 683, 446, 443, 223, Black},
-    {"OutsideTop", 683, 446, 341, 122, Black},
-    {"OutsideBottom", 683, 446, 341, 324, Black},
-    {"FarCorner", 683, 446, 0, 0, Black},
-    {"LastPixel", 683, 446, 682, 445, Black},
-    // Centre 200.5, 150.5: the halves round to the even neighbours.
-    {"HalfPixelLeft", 401, 301, 100, 150, White},
-    {"HalfPixelRight", 401, 301, 300, 150, White},
-    {"HalfPixelTop", 401, 301, 200, 50, White},
-    {"HalfPixelBottom", 401, 301, 200, 250, White},
-    {"HalfPixelNotBeyondRight", 401, 301, 301, 150, Black},
-    {"HalfPixelNotBeyondBottom", 401, 301, 200, 251, Black},
-    {"HalfPixelInsideLeft", 401, 301, 101, 150, Green},
-    // Taller than wide: centred at half the height.
-    {"TallCentre", 300, 700, 150, 350, Green},
-    {"TallTop", 300, 700, 150, 250, White},
-    {"TallBelow", 300, 700, 150, 451, Black},
+// The cube at rest (tests/support/rest_frame.h), at the window's size, at one whose
+// centre falls on half pixels (200.5, 150.5: the halves round to the even
+// neighbours), and at one taller than wide.
+const SizeCase RestSizes[] = {
+    {"TheWindowsSize", 683, 446},
+    {"HalfPixelCentre", 401, 301},
+    {"TallerThanWide", 300, 700},
 };
 
-class RestFrame : public Frame, public testing::WithParamInterface<PixelCase> {};
+class RestFrame : public Frame, public testing::WithParamInterface<SizeCase> {};
 
-TEST_P(RestFrame, HasThePixel)
+TEST_P(RestFrame, HasItsPixels)
 {
-  const PixelCase& c = GetParam();
+  const SizeCase& c = GetParam();
   Make(c.width, c.height);
   RotateCube(0, 0, 0);
-  EXPECT_EQ(At(c.x, c.y), c.expected) << std::hex << At(c.x, c.y);
+  for (const RestSpot& s : ::RestFrame(c.width, c.height))
+    EXPECT_EQ(At(s.x, s.y), s.shade == Shade::Green   ? Green
+                            : s.shade == Shade::White ? White
+                                                      : Black)
+        << s.name << " at " << s.x << "," << s.y << ": " << std::hex << At(s.x, s.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RestFrame, testing::ValuesIn(RestCases), RowName);
+INSTANTIATE_TEST_SUITE_P(Table, RestFrame, testing::ValuesIn(RestSizes), RowName);
 
 TEST_F(Frame, FaceColoursArriveExactly)
 {

@@ -5,6 +5,7 @@
 #include "core/cube.h"
 #include "platform/graphics.h"
 #include "frame_pixels.h"
+#include "rest_frame.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
@@ -39,26 +40,11 @@ TEST_F(Scene, TheRestingCubeIsTheGreenSquareOutlinedOnTheSameColumnsAndRowsAsOnL
 {
   RotateCube(0, 0, 0);
   const std::vector<std::uint32_t> p = FramePixels(*BackBuffer);
-  struct Spot {
-    int x, y;
-    std::uint32_t colour;
-  };
-  for (const Spot s : {Spot{242, 223, White},
-                       {442, 223, White},
-                       {341, 123, White},
-                       {341, 323, White},
-                       {242, 123, White},
-                       {442, 323, White},
-                       {241, 223, Black},
-                       {443, 223, Black},
-                       {341, 122, Black},
-                       {341, 324, Black},
-                       {243, 124, Green},
-                       {441, 322, Green},
-                       {341, 223, Green},
-                       {0, 0, Black},
-                       {682, 445, Black}})
-    EXPECT_EQ(At(p, s.x, s.y), s.colour) << s.x << "," << s.y;
+  for (const RestSpot& s : RestFrame(683, 446))
+    EXPECT_EQ(At(p, s.x, s.y), s.shade == Shade::Green   ? Green
+                               : s.shade == Shade::White ? White
+                                                         : Black)
+        << s.name << " at " << s.x << "," << s.y;
 }
 
 TEST_F(Scene, ClearingBlackLeavesNothingOfTheFramesBefore)
