@@ -689,7 +689,7 @@ void Listen(QAccessibleEvent* Event)
   }
 }
 
-// Run where a reader listens (tests/with_atspi.sh): Qt tells nobody otherwise.
+// Run where a reader listens (tests/support/with_atspi.sh): Qt tells nobody otherwise.
 class ScreenReader : public testing::Test {
 protected:
   void SetUp() override
