@@ -21,6 +21,8 @@
 class TBitmap;
 class TForm;
 class TTimer;
+struct TLayout;
+struct TLayoutControl;
 
 #if defined(_WIN32)
 
@@ -121,6 +123,9 @@ private:
   void OnActivate(WPARAM W);
   void OnDestroy();
 
+  // Making the window from the layout, then each of its controls.
+  void MakeWindow(const TLayout& Layout);
+  void MakeControl(const TLayoutControl& C, int Id, const RECT& Place);
   SIZE ClientSize() const;
   void MoveAnchored();
   void RunResizeHandler();

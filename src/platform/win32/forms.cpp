@@ -35,12 +35,12 @@ std::string_view LayoutResource()
   return {static_cast<const char*>(data), SizeofResource(module, found)};
 }
 
-void RegisterFormClass()
+void RegisterFormClass(WNDPROC Procedure)
 {
-  static const bool registered = [] {
+  static const bool registered = [Procedure] {
     WNDCLASSEXW c{};
     c.cbSize = sizeof c;
-    c.lpfnWndProc = &DefWindowProcW;
+    c.lpfnWndProc = Procedure;
     c.hInstance = GetModuleHandleW(nullptr);
     c.hIcon = LoadIconW(c.hInstance, L"MAINICON");
     c.hIconSm = c.hIcon;
@@ -216,19 +216,7 @@ TForm::~TForm()
 void TForm::LoadLayout()
 {
   const TLayout layout = ReadLayout(LayoutResource());
-  RegisterFormClass();
-  const SIZE frame = FrameSize();
-  // The system chooses where the window opens; it opens with the layout's outer
-  // size, and the client is what this system's frame leaves of it.
-  const int width = layout.OuterWidth > 0 ? layout.OuterWidth : layout.ClientWidth + frame.cx;
-  const int height = layout.OuterHeight > 0 ? layout.OuterHeight : layout.ClientHeight + frame.cy;
-  handle = CreateWindowExW(0, FormClass, Wide(layout.Caption), FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, width,
-                           height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!handle)
-    throw std::runtime_error("The window cannot be created");
-  SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::WindowProc));
-  SetApplicationWindow(handle);
+  MakeWindow(layout);
 
   // The font is as large as the layout asks for on a screen of its resolution; where
   // its line height here differs from the layout's, the controls scale by the ratio.
@@ -242,34 +230,55 @@ void TForm::LoadLayout()
   designedSize = {scaled(layout.ClientWidth), scaled(layout.ClientHeight)};
   int id = FirstControlId;
   // Made in tab order, which is the order Tab follows among the system's controls.
-  for (const TLayoutControl& c : layout.Controls) {
-    const bool edit = c.ClassName == "TEdit";
-    if (!edit && c.ClassName != "TButton")
-      throw std::runtime_error("The window's layout names an unknown control");
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (edit ? ES_AUTOHSCROLL : BS_PUSHBUTTON);
-    const RECT place{scaled(c.Left), scaled(c.Top), scaled(c.Left + c.Width), scaled(c.Top + c.Height)};
-    HWND control = CreateWindowExW(
-        edit ? WS_EX_CLIENTEDGE : 0, edit ? L"EDIT" : L"BUTTON", Wide(c.Text), style, place.left, place.top,
-        place.right - place.left, place.bottom - place.top, handle,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr), nullptr);
-    if (!control)
-      throw std::runtime_error("The window's controls cannot be created");
-    if (font)
-      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (edit)
-      SendMessageW(control, EM_LIMITTEXT, 0, 0); // no length limit
-    std::unique_ptr<TControl> object;
-    if (edit)
-      object = std::make_unique<TEdit>(control);
-    else
-      object = std::make_unique<TButton>(control);
-    components.emplace_back(c.Name, std::move(object));
-    if (c.AnchorLeft || c.AnchorTop || c.AnchorRight || c.AnchorBottom)
-      anchored.push_back({control, c.AnchorLeft, c.AnchorTop, c.AnchorRight, c.AnchorBottom, place});
-  }
+  for (const TLayoutControl& c : layout.Controls)
+    MakeControl(c, id++,
+                RECT{scaled(c.Left), scaled(c.Top), scaled(c.Left + c.Width), scaled(c.Top + c.Height)});
   // The client this frame left may differ from the one the layout was made for.
   handledSize = ClientSize();
   MoveAnchored();
+}
+
+// The window itself. The system chooses where it opens; it opens with the layout's
+// outer size, and the client is what this system's frame leaves of it.
+void TForm::MakeWindow(const TLayout& Layout)
+{
+  RegisterFormClass(&TForm::WindowProc);
+  const SIZE frame = FrameSize();
+  const int width = Layout.OuterWidth > 0 ? Layout.OuterWidth : Layout.ClientWidth + frame.cx;
+  const int height = Layout.OuterHeight > 0 ? Layout.OuterHeight : Layout.ClientHeight + frame.cy;
+  // The form goes with the window's creation and is taken at WM_NCCREATE, so that
+  // every message from then on reaches it.
+  if (!CreateWindowExW(0, FormClass, Wide(Layout.Caption), FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, width,
+                       height, nullptr, nullptr, GetModuleHandleW(nullptr), this))
+    throw std::runtime_error("The window cannot be created");
+  SetApplicationWindow(handle);
+}
+
+// One of the layout's controls, at Place: the system's own EDIT or BUTTON.
+void TForm::MakeControl(const TLayoutControl& C, int Id, const RECT& Place)
+{
+  const bool edit = C.ClassName == "TEdit";
+  if (!edit && C.ClassName != "TButton")
+    throw std::runtime_error("The window's layout names an unknown control");
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (edit ? ES_AUTOHSCROLL : BS_PUSHBUTTON);
+  HWND control =
+      CreateWindowExW(edit ? WS_EX_CLIENTEDGE : 0, edit ? L"EDIT" : L"BUTTON", Wide(C.Text), style,
+                      Place.left, Place.top, Place.right - Place.left, Place.bottom - Place.top, handle,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)), GetModuleHandleW(nullptr), nullptr);
+  if (!control)
+    throw std::runtime_error("The window's controls cannot be created");
+  if (font)
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (edit)
+    SendMessageW(control, EM_LIMITTEXT, 0, 0); // no length limit
+  std::unique_ptr<TControl> object;
+  if (edit)
+    object = std::make_unique<TEdit>(control);
+  else
+    object = std::make_unique<TButton>(control);
+  components.emplace_back(C.Name, std::move(object));
+  if (C.AnchorLeft || C.AnchorTop || C.AnchorRight || C.AnchorBottom)
+    anchored.push_back({control, C.AnchorLeft, C.AnchorTop, C.AnchorRight, C.AnchorBottom, Place});
 }
 
 TTimer* TForm::CreateTimer(int Milliseconds, std::function<void()> Handler)
@@ -303,7 +312,14 @@ SIZE TForm::ClientSize() const
 
 LRESULT CALLBACK TForm::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L)
 {
+  if (Message == WM_NCCREATE) {
+    auto* made = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(L)->lpCreateParams);
+    made->handle = Window;
+    SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(made));
+  }
   auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+  // The few messages before WM_NCCREATE (WM_GETMINMAXINFO), and those after the form
+  // has gone, are the system's alone.
   if (!form)
     return DefWindowProcW(Window, Message, W, L);
   // No exception may cross the system's frames: one that escapes is reported, and
