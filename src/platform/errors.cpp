@@ -2,36 +2,14 @@
 
 #include "messagebox.h"
 
-#include <new>
+#include <QString>
 
-QString ReportText(const QString& Message)
+void ShowErrorReport(std::u16string_view Text)
 {
-  if (!Message.isEmpty() && Message.back() > QLatin1Char('.'))
-    return Message + QLatin1Char('.');
-  return Message;
+  ShowCriticalMessage(QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size())));
 }
 
-void ShowErrorReport(const QString& Message)
+std::u16string TextFromUtf8(const char* Message)
 {
-  ShowCriticalMessage(ReportText(Message));
-}
-
-void ReportException(const std::exception& Error) noexcept
-{
-  try {
-    if (dynamic_cast<const std::bad_alloc*>(&Error))
-      ShowErrorReport(QStringLiteral("Out of memory"));
-    else
-      ShowErrorReport(QString::fromUtf8(Error.what()));
-  } catch (...) {
-    // A report that cannot be shown must not take the program down with it.
-  }
-}
-
-void ReportUnknownException() noexcept
-{
-  try {
-    ShowErrorReport(QStringLiteral("Unknown error"));
-  } catch (...) {
-  }
+  return QString::fromUtf8(Message).toStdU16String();
 }

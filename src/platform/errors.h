@@ -1,28 +1,23 @@
 #pragma once
 
-// The report of an error that escapes a handler, or Qt's own event code.
+// The report of an error that escapes a handler, or the platform's own event code.
 
 #include <exception>
+#include <string>
+#include <string_view>
 #include <utility>
-
-#if !defined(_WIN32)
-#include <QString>
 
 // An error's message as its report shows it: with "." appended when its last
 // character sorts above ".".
-QString ReportText(const QString& Message);
-
-// The report of an error: the title as caption, the critical icon, one OK button.
-void ShowErrorReport(const QString& Message);
-#endif
+std::u16string ReportText(std::u16string_view Message);
 
 // Reports an error by its message ("Out of memory." for a failed allocation), or
 // one whose kind is not known.
 void ReportException(const std::exception& Error) noexcept;
 void ReportUnknownException() noexcept;
 
-// Runs an event handler so that no exception reaches Qt's own frames: one that
-// escapes is reported, and the program goes on with its next event.
+// Runs an event handler so that no exception reaches the platform's own frames: one
+// that escapes is reported, and the program goes on with its next event.
 template <class Handler>
 void Guarded(Handler&& Run) noexcept
 {
@@ -34,3 +29,8 @@ void Guarded(Handler&& Run) noexcept
     ReportUnknownException();
   }
 }
+
+// What each platform gives the reports: the box that shows one (the title as
+// caption, the critical icon, one OK button), and an error's UTF-8 message as text.
+void ShowErrorReport(std::u16string_view Text);
+std::u16string TextFromUtf8(const char* Message);
