@@ -1,10 +1,10 @@
 // The program's entry: the application, the main window, the event loop.
 
 #include "main.h"
-#include "platform/application.h"
-#include "platform/commandline.h"
+#include "platform/qt/application.h"
+#include "platform/qt/commandline.h"
 #include "platform/errors.h"
-#include "platform/signals.h"
+#include "platform/qt/signals.h"
 
 #include <QApplication>
 

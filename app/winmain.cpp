@@ -2,7 +2,7 @@
 
 #include "main.h"
 #include "platform/errors.h"
-#include "win32/application.h"
+#include "platform/win32/application.h"
 
 #include <exception>
 

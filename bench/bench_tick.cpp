@@ -6,7 +6,7 @@
 #include "core/strtofloat.h"
 #include "literal_frame.h"
 #include "main.h"
-#include "platform/application.h"
+#include "platform/qt/application.h"
 #include "scene.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // record of what drawing changed, which lets a black fill of the whole image and the
 // window's copy touch only that.
 
-#include "graphics.h"
+#include "platform/graphics.h"
 
 #include <algorithm>
 #include <string>

@@ -52,8 +52,8 @@ private:
 
 #else
 
-#include "platform/button.h"
-#include "platform/edit.h"
+#include "platform/qt/button.h"
+#include "platform/qt/edit.h"
 
 #include <QTimer>
 

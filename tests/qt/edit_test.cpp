@@ -3,7 +3,7 @@
 // own, and their rows say what the field does instead.
 
 #include "rows.h"
-#include "platform/edit.h"
+#include "platform/qt/edit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The GUI tests run with an application object; listing them needs none.
 
-#include "platform/application.h"
+#include "platform/qt/application.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

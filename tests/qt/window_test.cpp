@@ -6,7 +6,7 @@
 #include "core/floatrules.h"
 #include "core/strtofloat.h"
 #include "main.h"
-#include "platform/application.h"
+#include "platform/qt/application.h"
 #include "platform/decimalseparator.h"
 #include "platform/errors.h"
 #include "platform/messagebox.h"

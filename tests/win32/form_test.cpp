@@ -5,7 +5,7 @@
 #include "core/strtofloat.h"
 #include "main.h"
 #include "scene.h"
-#include "win32/application.h"
+#include "platform/win32/application.h"
 
 #include "platform/errors.h"
 

@@ -1,4 +1,4 @@
-#include "win32/application.h"
+#include "platform/win32/application.h"
 
 #include "platform/decimalseparator.h"
 

@@ -1,6 +1,6 @@
 #include "platform/errors.h"
 
-#include "win32/messagebox.h"
+#include "platform/win32/messagebox.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/layout.h"
-#include "win32/application.h"
+#include "platform/win32/application.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -3,8 +3,8 @@
 
 #include "platform/messagebox.h"
 
-#include "win32/application.h"
-#include "win32/messagebox.h"
+#include "platform/win32/application.h"
+#include "platform/win32/messagebox.h"
 
 void ShowMessage(std::u16string_view Text)
 {

@@ -1,4 +1,4 @@
-#include "signals.h"
+#include "platform/qt/signals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

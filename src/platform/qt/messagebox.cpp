@@ -1,6 +1,6 @@
-#include "messagebox.h"
+#include "platform/messagebox.h"
 
-#include "application.h"
+#include "platform/qt/application.h"
 
 #include <QDialog>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
-#include "errors.h"
+#include "platform/errors.h"
 
-#include "messagebox.h"
+#include "platform/messagebox.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "platform/accessibility.h"
+#include "platform/qt/accessibility.h"
 
-#include "platform/edit.h"
+#include "platform/qt/edit.h"
 #include "platform/forms.h"
 
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "graphics.h"
+#include "platform/graphics.h"
 
 #include <QPen>
 #include <QPoint>

@@ -1,4 +1,4 @@
-#include "commandline.h"
+#include "platform/qt/commandline.h"
 
 #include <cstdio>
 #include <cstring>

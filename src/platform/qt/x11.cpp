@@ -1,4 +1,4 @@
-#include "x11.h"
+#include "platform/qt/x11.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,11 +1,11 @@
-#include "forms.h"
+#include "platform/forms.h"
 
-#include "application.h"
-#include "controls.h"
-#include "errors.h"
-#include "graphics.h"
+#include "platform/qt/application.h"
+#include "platform/controls.h"
+#include "platform/errors.h"
+#include "platform/graphics.h"
 #include "ui_tform1.h"
-#include "x11.h"
+#include "platform/qt/x11.h"
 
 #include <QFont>
 #include <QGuiApplication>

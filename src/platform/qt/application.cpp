@@ -1,8 +1,8 @@
-#include "application.h"
+#include "platform/qt/application.h"
 
-#include "accessibility.h"
-#include "decimalseparator.h"
-#include "errors.h"
+#include "platform/qt/accessibility.h"
+#include "platform/decimalseparator.h"
+#include "platform/errors.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "button.h"
+#include "platform/qt/button.h"
 
 #include <QKeyEvent>
 

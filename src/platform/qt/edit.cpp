@@ -1,4 +1,4 @@
-#include "platform/edit.h"
+#include "platform/qt/edit.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,0 +1,62 @@
+# The Linux program over Qt: the program, its desktop files, its tests and
+# benchmarks, and its .deb.
+
+# Debian's usual hardening for what is shipped: fortified calls, stack protector,
+# position-independent executable, read-only relocations. None of it touches a
+# floating-point result (the tests check the bits); the sanitizer build goes without.
+option(CUBEWHIRL_HARDENING "Build with the distribution's hardening flags" ON)
+if(CUBEWHIRL_HARDENING AND NOT CUBEWHIRL_SANITIZE)
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection
+                      -Wformat -Werror=format-security -fcf-protection)
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets)
+
+add_subdirectory(src)
+add_subdirectory(app)
+add_subdirectory(tools)
+add_subdirectory(data)
+
+if(BUILD_TESTING)
+  # The test programs are built by `make test` (this target), not by `make` or `make run`.
+  add_custom_target(cubewhirl_tests)
+  add_subdirectory(tests/support)
+  # GoogleTest comes with `make test`: building and running the program need none.
+  find_package(GTest QUIET)
+  if(GTest_FOUND)
+    add_subdirectory(tests)
+    if(CUBEWHIRL_FUZZ)
+      add_subdirectory(fuzz)
+    endif()
+  else()
+    message(STATUS "GoogleTest not found: no tests (make test installs it)")
+  endif()
+  add_subdirectory(bench EXCLUDE_FROM_ALL)
+endif()
+
+# make package: a .deb whose dependencies dpkg-shlibdeps finds from the binary.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME cubewhirl)
+set(CPACK_PACKAGE_VENDOR "The Cubewhirl developers")
+set(CPACK_PACKAGE_CONTACT "The Cubewhirl developers <developers@cubewhirl.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "solid cube with six coloured faces spinning in a window")
+set(CPACK_PACKAGE_DESCRIPTION "Cubewhirl shows a solid cube with six coloured faces spinning in a window,
+redrawn at every 10 ms tick. The rotation speeds about the three axes are typed
+into three fields and applied with SET.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+# Qt's Wayland plugin lets it run natively on a Wayland desktop; X11 works without.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# The fields and the button need a font; the libraries alone bring none.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core | fonts-liberation2")
+set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack-project.cmake)
+set(CPACK_CUBEWHIRL_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+include(CPack)
