@@ -1,6 +1,6 @@
 #include "floatrules.h"
 
-#include "trig.h"
+#include "clibrary.h"
 
 #include <cmath>
 
@@ -42,15 +42,6 @@ std::int32_t Round(long double X)
     throw EInvalidOp();
   return static_cast<std::int32_t>(r);
 }
-
-// glibc's own sine and cosine reduce exactly; mingw-w64's do not (see trig.h).
-#if defined(_WIN32)
-constexpr auto LibrarySin = ReducedSin;
-constexpr auto LibraryCos = ReducedCos;
-#else
-constexpr auto LibrarySin = [](long double X) { return std::sin(X); };
-constexpr auto LibraryCos = [](long double X) { return std::cos(X); };
-#endif
 
 long double Sin(long double X)
 {

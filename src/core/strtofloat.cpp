@@ -1,16 +1,11 @@
 #include "strtofloat.h"
 
-#include "decimal.h"
+#include "clibrary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
-
-#if !defined(_WIN32)
-#include <cstdlib>
-#include <locale.h>
-#endif
 
 char16_t DecimalSeparator = u'.';
 
@@ -51,23 +46,6 @@ long double StrToFloat(std::u16string_view Text)
 }
 
 namespace {
-
-// 0.Digits x 10^Exponent, correctly rounded. glibc's strtold does it, and fast;
-// mingw-w64's misrounds some ties among subnormals, so Windows has our own, exact
-// conversion, which gives the same bits (tested against glibc's).
-long double Convert(const std::string& Digits, std::int64_t Exponent, bool Negative)
-{
-#if defined(_WIN32)
-  return DecimalToExtended(Digits, Exponent, Negative);
-#else
-  // A canonical ASCII form that the C library reads without its locale, and with
-  // nothing in it that its own extensions (inf, nan, hexadecimal) could take.
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  std::string canonical(Negative ? "-0." : "0.");
-  canonical.append(Digits).append("e").append(std::to_string(Exponent));
-  return strtold_l(canonical.c_str(), nullptr, c);
-#endif
-}
 
 // Where the parts of a valid text lie: the digits before and after the separator,
 // and the exponent, capped far beyond any that matters.
@@ -169,7 +147,7 @@ long double ValueOf(std::u16string_view s, const TNumberForm& f)
   if (kept < last - first)
     digits += '1'; // the last digit dropped is nonzero, as digit(last - 1) is
 
-  const long double value = Convert(digits, scaled, f.negative);
+  const long double value = LibraryDecimal(digits, scaled, f.negative);
   if (std::isinf(value))
     Invalid();
   return value;
