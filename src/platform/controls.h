@@ -8,12 +8,31 @@
 //            at every tick, never queueing a tick behind one still waiting.
 // On Linux they are Qt widgets and timers; on Windows the system's own controls.
 
-#include "platform/forms.h"
-
 #include <functional>
+#include <string>
 #include <string_view>
 
+class TForm;
+
 #if defined(_WIN32)
+
+#include <windows.h>
+
+// What an event handler is told sent the event.
+class TObject {
+public:
+  virtual ~TObject() = default;
+};
+
+// A child control that the layout makes: one of the system's own windows.
+class TControl : public TObject {
+public:
+  explicit TControl(HWND Handle) : handle(Handle) {}
+  HWND Handle() const { return handle; }
+
+private:
+  HWND handle;
+};
 
 class TEdit : public TControl {
 public:
@@ -55,7 +74,11 @@ private:
 #include "platform/qt/button.h"
 #include "platform/qt/edit.h"
 
+#include <QObject>
 #include <QTimer>
+
+// What an event handler is told sent the event.
+using TObject = QObject;
 
 class TTimer : public QTimer {
 private:

@@ -5,6 +5,8 @@
 // window code uses of it is the same on every platform: LoadLayout, Component,
 // CreateTimer, SetOnResize, ClientWidth and ClientHeight, and Canvas.Draw.
 
+#include "platform/controls.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,22 +27,6 @@ struct TLayout;
 struct TLayoutControl;
 
 #if defined(_WIN32)
-
-// What an event handler is told sent the event.
-class TObject {
-public:
-  virtual ~TObject() = default;
-};
-
-// A child control that the layout makes: one of the system's own windows.
-class TControl : public TObject {
-public:
-  explicit TControl(HWND Handle) : handle(Handle) {}
-  HWND Handle() const { return handle; }
-
-private:
-  HWND handle;
-};
 
 // The window's canvas: the image drawn on it is what the client area shows.
 class TWindowCanvas {
@@ -151,9 +137,6 @@ private:
 };
 
 #else
-
-// What an event handler is told sent the event.
-using TObject = QObject;
 
 // The window's canvas: the image drawn on it is what the client area shows.
 class TWindowCanvas {

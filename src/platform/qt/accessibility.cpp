@@ -1,7 +1,6 @@
 #include "platform/qt/accessibility.h"
 
 #include "platform/qt/edit.h"
-#include "platform/forms.h"
 
 #include <QAccessibleWidget>
 #include <QDialog>
@@ -168,10 +167,11 @@ QAccessibleInterface* Factory(const QString& ClassName, QObject* Object)
 {
   // Our classes carry no meta-object of their own: Qt asks by their Qt base's name.
   if (ClassName == QLatin1String("QWidget")) {
-    if (auto* form = dynamic_cast<TForm*>(Object); form && form->isWindow())
-      return new QAccessibleWidget(form, QAccessible::Window);
     if (auto* field = dynamic_cast<TEdit*>(Object))
       return new FieldAccessible(field);
+    // The only other window of ours without a class of Qt's is the form.
+    if (auto* window = qobject_cast<QWidget*>(Object); window && window->isWindow())
+      return new QAccessibleWidget(window, QAccessible::Window);
   }
   if (ClassName == QLatin1String("QDialog"))
     if (auto* box = qobject_cast<QDialog*>(Object); box && box->objectName() == QLatin1String("MessageBox"))

@@ -1,5 +1,7 @@
 #include "platform/messagebox.h"
 
+#include "platform/errors.h"
+
 #include "platform/qt/application.h"
 
 #include <QDialog>
@@ -103,4 +105,15 @@ void ShowMessage(std::u16string_view Text)
 void ShowCriticalMessage(const QString& Text)
 {
   RunBox(Text, BoxIcon::Critical);
+}
+
+// An error's report is a critical box.
+void ShowErrorReport(std::u16string_view Text)
+{
+  ShowCriticalMessage(QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size())));
+}
+
+std::u16string TextFromUtf8(const char* Message)
+{
+  return QString::fromUtf8(Message).toStdU16String();
 }

@@ -3,6 +3,8 @@
 
 #include "platform/messagebox.h"
 
+#include "platform/errors.h"
+
 #include "platform/win32/application.h"
 #include "platform/win32/messagebox.h"
 
@@ -14,4 +16,20 @@ void ShowMessage(std::u16string_view Text)
 void ShowSystemBox(const std::wstring& Text, UINT Kind)
 {
   MessageBoxW(ApplicationWindow(), Text.c_str(), ApplicationTitle().c_str(), Kind | MB_SETFOREGROUND);
+}
+
+// An error's report is the system's box with the error icon.
+void ShowErrorReport(std::u16string_view Text)
+{
+  ShowSystemBox(std::wstring(Text.begin(), Text.end()), MB_OK | MB_ICONERROR);
+}
+
+std::u16string TextFromUtf8(const char* Message)
+{
+  const int length = MultiByteToWideChar(CP_UTF8, 0, Message, -1, nullptr, 0);
+  if (length <= 1)
+    return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, Message, -1, wide.data(), length);
+  return {wide.begin(), wide.end() - 1};
 }
