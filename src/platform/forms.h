@@ -5,6 +5,7 @@
 // window code uses of it is the same on every platform: LoadLayout, Component,
 // CreateTimer, SetOnResize, ClientWidth and ClientHeight, and Canvas.Draw.
 
+#include "core/trect.h"
 #include "platform/controls.h"
 
 #include <functional>
@@ -25,6 +26,31 @@ class TForm;
 class TTimer;
 struct TLayout;
 struct TLayoutControl;
+
+// Which edges of the client a control keeps its distance to: the layout's anchors.
+struct TAnchors {
+  bool Left, Top, Right, Bottom;
+};
+
+// A control's place once the client is DW wider and DH taller than the size the
+// layout was made for: anchored to both edges of an axis, it stretches along it; to
+// the far one only, it moves with it.
+TRect Anchor(const TRect& Designed, TAnchors Anchors, int DW, int DH);
+
+// How a form runs its resize handler, on every platform. A failing resize opens a
+// report, whose own event loop brings more sizes: they wait, and when the report
+// closes the size of that moment is handled once more. So one report at most is up,
+// and the stack stays flat under any storm of sizes.
+class TResizeGuard {
+public:
+  // A new size: Handle runs now, or after the run that is going on, for as long as
+  // new sizes came during one and Changed says the size differs from the one handled.
+  void NewSize(const std::function<void()>& Handle, const std::function<bool()>& Changed);
+
+private:
+  bool running = false;
+  bool waiting = false;
+};
 
 #if defined(_WIN32)
 
@@ -118,8 +144,8 @@ private:
 
   struct Anchored {
     HWND control;
-    bool left, top, right, bottom;
-    RECT designed; // its place in the client size the layout was made for
+    TAnchors anchors;
+    TRect designed; // its place in the client size the layout was made for
   };
   HWND handle = nullptr;
   HFONT font = nullptr;
@@ -131,9 +157,7 @@ private:
   // The control that had the focus when the window was last left, if any.
   HWND lastFocus = nullptr;
   std::function<void()> onResize;
-  // While the handler runs (and any report it opens is up), a new size only waits.
-  bool inResize = false;
-  bool resizeWaiting = false;
+  TResizeGuard resizing;
 };
 
 #else
@@ -210,16 +234,14 @@ private:
 
   struct Anchored {
     QWidget* control;
-    bool left, top, right, bottom;
-    QRect designed; // its geometry in the client size the layout was made for
+    TAnchors anchors;
+    TRect designed; // its place in the client size the layout was made for
   };
   std::vector<Anchored> anchored;
   QSize designedSize;
   QSize handledSize;
   std::function<void()> onResize;
-  // While the handler runs (and any report it opens is up), a new size only waits.
-  bool inResize = false;
-  bool resizeWaiting = false;
+  TResizeGuard resizing;
   bool boundPending = false;
 };
 

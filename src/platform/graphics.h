@@ -7,6 +7,7 @@
 
 #include "core/tpoint.h"
 #include "core/tcolor.h"
+#include "core/trect.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -26,15 +27,6 @@ class TBitmap;
 class EOutOfResources : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
-};
-
-struct TRect {
-  int Left;
-  int Top;
-  int Right;
-  int Bottom;
-
-  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
 };
 
 // The smallest rectangle that holds both; an empty one adds nothing.

@@ -111,9 +111,12 @@ void TForm::LoadLayout()
     const QString anchors = child->property("anchors").toString();
     if (anchors.isEmpty())
       continue;
-    anchored.push_back({child, anchors.contains(QLatin1String("akLeft")),
-                        anchors.contains(QLatin1String("akTop")), anchors.contains(QLatin1String("akRight")),
-                        anchors.contains(QLatin1String("akBottom")), child->geometry()});
+    const QRect g = child->geometry();
+    anchored.push_back(
+        {child,
+         {anchors.contains(QLatin1String("akLeft")), anchors.contains(QLatin1String("akTop")),
+          anchors.contains(QLatin1String("akRight")), anchors.contains(QLatin1String("akBottom"))},
+         {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}});
   }
 }
 
@@ -144,12 +147,8 @@ void TForm::resizeEvent(QResizeEvent* Event)
   MoveAnchored();
   // Qt also delivers the size a window was created with when it is first shown;
   // only a real change reaches the handler.
-  if (onResize && size() != handledSize) {
-    if (inResize)
-      resizeWaiting = true;
-    else
-      RunResizeHandler();
-  }
+  if (onResize && size() != handledSize)
+    RunResizeHandler();
 }
 
 void TForm::MoveAnchored()
@@ -157,33 +156,21 @@ void TForm::MoveAnchored()
   const int dw = width() - designedSize.width();
   const int dh = height() - designedSize.height();
   for (const Anchored& a : anchored) {
-    QRect g = a.designed;
-    if (a.right && a.left)
-      g.setWidth(g.width() + dw);
-    else if (a.right)
-      g.moveLeft(g.left() + dw);
-    if (a.bottom && a.top)
-      g.setHeight(g.height() + dh);
-    else if (a.bottom)
-      g.moveTop(g.top() + dh);
-    a.control->setGeometry(g);
+    const TRect g = Anchor(a.designed, a.anchors, dw, dh);
+    a.control->setGeometry(g.Left, g.Top, g.Right - g.Left, g.Bottom - g.Top);
   }
 }
 
-// A failing resize opens a report, whose own event loop brings more resizes: they
-// wait, and when the report closes the size of that moment is tried once more. So
-// one report at most is up, and the stack stays flat under any storm of sizes.
 void TForm::RunResizeHandler()
 {
-  inResize = true;
-  do {
-    resizeWaiting = false;
-    handledSize = size();
-    Canvas.Hold();
-    Guarded(onResize);
-    Canvas.ReleaseUnlessRemade();
-  } while (resizeWaiting && size() != handledSize);
-  inResize = false;
+  resizing.NewSize(
+      [this] {
+        handledSize = size();
+        Canvas.Hold();
+        Guarded(onResize);
+        Canvas.ReleaseUnlessRemade();
+      },
+      [this] { return size() != handledSize; });
 }
 
 void TForm::showEvent(QShowEvent* Event)

@@ -278,7 +278,9 @@ void TForm::MakeControl(const TLayoutControl& C, int Id, const RECT& Place)
     object = std::make_unique<TButton>(control);
   components.emplace_back(C.Name, std::move(object));
   if (C.AnchorLeft || C.AnchorTop || C.AnchorRight || C.AnchorBottom)
-    anchored.push_back({control, C.AnchorLeft, C.AnchorTop, C.AnchorRight, C.AnchorBottom, Place});
+    anchored.push_back({control,
+                        {C.AnchorLeft, C.AnchorTop, C.AnchorRight, C.AnchorBottom},
+                        {Place.left, Place.top, Place.right, Place.bottom}});
 }
 
 TTimer* TForm::CreateTimer(int Milliseconds, std::function<void()> Handler)
@@ -374,10 +376,7 @@ void TForm::OnSize(WPARAM Kind)
   const SIZE now = ClientSize();
   if (now.cx == handledSize.cx && now.cy == handledSize.cy)
     return;
-  if (inResize)
-    resizeWaiting = true;
-  else
-    RunResizeHandler();
+  RunResizeHandler();
 }
 
 void TForm::MoveAnchored()
@@ -385,34 +384,25 @@ void TForm::MoveAnchored()
   const SIZE now = ClientSize();
   const int dw = now.cx - designedSize.cx, dh = now.cy - designedSize.cy;
   for (const Anchored& a : anchored) {
-    RECT g = a.designed;
-    if (a.right && a.left)
-      g.right += dw;
-    else if (a.right)
-      OffsetRect(&g, dw, 0);
-    if (a.bottom && a.top)
-      g.bottom += dh;
-    else if (a.bottom)
-      OffsetRect(&g, 0, dh);
-    SetWindowPos(a.control, nullptr, g.left, g.top, g.right - g.left, g.bottom - g.top,
+    const TRect g = Anchor(a.designed, a.anchors, dw, dh);
+    SetWindowPos(a.control, nullptr, g.Left, g.Top, g.Right - g.Left, g.Bottom - g.Top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
-// A failing resize opens a report, whose own message loop brings more sizes: they
-// wait, and when the report closes the size of that moment is tried once more. So
-// one report at most is up, and the stack stays flat under any storm of sizes.
 void TForm::RunResizeHandler()
 {
-  inResize = true;
-  do {
-    resizeWaiting = false;
-    handledSize = ClientSize();
-    Canvas.Hold();
-    Guarded(onResize);
-    Canvas.ReleaseUnlessRemade();
-  } while (resizeWaiting && (ClientSize().cx != handledSize.cx || ClientSize().cy != handledSize.cy));
-  inResize = false;
+  resizing.NewSize(
+      [this] {
+        handledSize = ClientSize();
+        Canvas.Hold();
+        Guarded(onResize);
+        Canvas.ReleaseUnlessRemade();
+      },
+      [this] {
+        const SIZE now = ClientSize();
+        return now.cx != handledSize.cx || now.cy != handledSize.cy;
+      });
 }
 
 void TForm::OnPaint()
