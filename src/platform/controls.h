@@ -60,10 +60,10 @@ public:
 
 private:
   friend class TForm;
-  TTimer(TForm& Owner, UINT_PTR Id, int Milliseconds, std::function<void()> Handler);
+  TTimer(HWND Owner, UINT_PTR Id, int Milliseconds, std::function<void()> Handler);
   void Tick() { onTimer(); }
 
-  TForm& owner;
+  HWND owner;
   UINT_PTR id;
   int interval;
   std::function<void()> onTimer;
@@ -83,7 +83,7 @@ using TObject = QObject;
 class TTimer : public QTimer {
 private:
   friend class TForm;
-  TTimer(TForm& Owner, int Milliseconds, std::function<void()> Handler);
+  TTimer(QObject& Owner, int Milliseconds, std::function<void()> Handler);
 };
 
 #endif

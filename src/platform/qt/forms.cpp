@@ -1,11 +1,11 @@
 #include "platform/forms.h"
 
-#include "platform/qt/application.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "ui_tform1.h"
+#include "platform/qt/application.h"
 #include "platform/qt/x11.h"
+#include "ui_tform1.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -20,35 +20,6 @@
 static void InitResources()
 {
   Q_INIT_RESOURCE(cubewhirl);
-}
-
-void TWindowCanvas::Hold()
-{
-  if (shown && !shown->Empty())
-    held = shown->Image();
-}
-
-void TWindowCanvas::ReleaseUnlessRemade()
-{
-  // Still the bitmap's own pixels: holding them on would only make the next drawing
-  // copy them.
-  if (!held.isNull() && shown && held.cacheKey() == shown->Image().cacheKey())
-    held = QImage();
-}
-
-void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
-{
-  held = QImage();
-  const QRect area = Graphic.Empty() ? QRect() : QRect(X, Y, Graphic.Width(), Graphic.Height());
-  // The same bitmap in the same place: only what drawing changed on it travels.
-  const bool sameImage = shown == &Graphic && shownArea == area;
-  const QRect changed = ToQRect(Graphic.TakeChanged()).translated(X, Y);
-  const QRect copy = sameImage ? changed : shownArea.united(area);
-  shown = &Graphic;
-  shownArea = area;
-  lastCopy = copy & form.rect();
-  if (!lastCopy.isEmpty())
-    form.update(lastCopy);
 }
 
 TForm::TForm(QWidget* Parent) : QWidget(Parent)
@@ -75,14 +46,6 @@ void TForm::FollowScreens()
     desktop |= s->virtualGeometry();
   if (!desktop.isEmpty())
     setMaximumSize(desktop.size());
-}
-
-TTimer::TTimer(TForm& Owner, int Milliseconds, std::function<void()> Handler) : QTimer(&Owner)
-{
-  setTimerType(Qt::PreciseTimer);
-  setInterval(Milliseconds);
-  connect(this, &QTimer::timeout, this, std::move(Handler));
-  start();
 }
 
 TTimer* TForm::CreateTimer(int Milliseconds, std::function<void()> Handler)

@@ -89,115 +89,6 @@ SIZE FrameSize()
 
 } // namespace
 
-std::u16string_view TEdit::Text() const
-{
-  const int length = GetWindowTextLengthW(Handle());
-  text.assign(static_cast<std::size_t>(length) + 1, u'\0');
-  const int got = GetWindowTextW(Handle(), reinterpret_cast<wchar_t*>(text.data()), length + 1);
-  text.resize(static_cast<std::size_t>(std::max(got, 0)));
-  return text;
-}
-
-void TButton::Click()
-{
-  if (onClick)
-    onClick();
-}
-
-TTimer::TTimer(TForm& Owner, UINT_PTR Id, int Milliseconds, std::function<void()> Handler)
-    : owner(Owner), id(Id), interval(Milliseconds), onTimer(std::move(Handler))
-{
-  if (!SetTimer(owner.handle, id, static_cast<UINT>(interval), nullptr))
-    throw EOutOfResources("Not enough timers available");
-}
-
-TTimer::~TTimer()
-{
-  if (owner.handle)
-    KillTimer(owner.handle, id);
-}
-
-TWindowCanvas::~TWindowCanvas()
-{
-  DropHeld();
-}
-
-void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
-{
-  DropHeld();
-  const RECT area = Graphic.Empty() ? RECT{} : RECT{X, Y, X + Graphic.Width(), Y + Graphic.Height()};
-  const bool sameImage = shown == &Graphic && EqualRect(&shownArea, &area);
-  const TRect changed = Graphic.TakeChanged();
-  const RECT previous = shownArea;
-  shown = &Graphic;
-  shownArea = area;
-  if (!sameImage) {
-    // A new place or size: the system paints it all, the frame and the background
-    // around it, at once.
-    RECT both;
-    UnionRect(&both, &previous, &area);
-    InvalidateRect(form.handle, &both, FALSE);
-    UpdateWindow(form.handle);
-    return;
-  }
-  if (changed.IsEmpty())
-    return;
-  const RECT copy{changed.Left + X, changed.Top + Y, changed.Right + X, changed.Bottom + Y};
-  if (HDC target = GetDC(form.handle)) {
-    BitBlt(target, copy.left, copy.top, copy.right - copy.left, copy.bottom - copy.top,
-           Graphic.Canvas().Handle(), changed.Left, changed.Top, SRCCOPY);
-    ReleaseDC(form.handle, target);
-  }
-}
-
-void TWindowCanvas::Hold()
-{
-  DropHeld();
-  if (shown)
-    shown->KeepReplaced(true);
-}
-
-void TWindowCanvas::ReleaseUnlessRemade()
-{
-  if (!shown)
-    return;
-  shown->KeepReplaced(false);
-  // Remade: the frame it had is what the window goes on showing.
-  if (HBITMAP frame = shown->TakeReplaced()) {
-    held = CreateCompatibleDC(nullptr);
-    if (!held) {
-      DeleteObject(frame);
-      return;
-    }
-    heldPixels = frame;
-    heldInitial = SelectObject(held, heldPixels);
-  }
-}
-
-void TWindowCanvas::DropHeld()
-{
-  if (held) {
-    SelectObject(held, heldInitial);
-    DeleteDC(held);
-  }
-  if (heldPixels)
-    DeleteObject(heldPixels);
-  held = nullptr;
-  heldPixels = nullptr;
-}
-
-void TWindowCanvas::Paint(HDC Target, const RECT& Area)
-{
-  RECT image{};
-  if (shown && !shown->Empty() && IntersectRect(&image, &Area, &shownArea)) {
-    HDC source = held ? held : shown->Canvas().Handle();
-    BitBlt(Target, image.left, image.top, image.right - image.left, image.bottom - image.top, source,
-           image.left - shownArea.left, image.top - shownArea.top, SRCCOPY);
-    ExcludeClipRect(Target, image.left, image.top, image.right, image.bottom);
-  }
-  FillRect(Target, &Area, GetSysColorBrush(COLOR_BTNFACE));
-}
-
 TForm::TForm() = default;
 
 TForm::~TForm()
@@ -286,7 +177,7 @@ void TForm::MakeControl(const TLayoutControl& C, int Id, const RECT& Place)
 TTimer* TForm::CreateTimer(int Milliseconds, std::function<void()> Handler)
 {
   const UINT_PTR id = timers.size() + 1;
-  timers.push_back(std::unique_ptr<TTimer>(new TTimer(*this, id, Milliseconds, std::move(Handler))));
+  timers.push_back(std::unique_ptr<TTimer>(new TTimer(handle, id, Milliseconds, std::move(Handler))));
   return timers.back().get();
 }
 

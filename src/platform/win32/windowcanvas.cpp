@@ -1,0 +1,87 @@
+// The form's canvas on Windows: what it was last given, copied to the client area
+// by GDI, in part or whole.
+
+#include "platform/forms.h"
+
+#include "platform/graphics.h"
+
+TWindowCanvas::~TWindowCanvas()
+{
+  DropHeld();
+}
+
+void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
+{
+  DropHeld();
+  const RECT area = Graphic.Empty() ? RECT{} : RECT{X, Y, X + Graphic.Width(), Y + Graphic.Height()};
+  const bool sameImage = shown == &Graphic && EqualRect(&shownArea, &area);
+  const TRect changed = Graphic.TakeChanged();
+  const RECT previous = shownArea;
+  shown = &Graphic;
+  shownArea = area;
+  if (!sameImage) {
+    // A new place or size: the system paints it all, the frame and the background
+    // around it, at once.
+    RECT both;
+    UnionRect(&both, &previous, &area);
+    InvalidateRect(form.handle, &both, FALSE);
+    UpdateWindow(form.handle);
+    return;
+  }
+  if (changed.IsEmpty())
+    return;
+  const RECT copy{changed.Left + X, changed.Top + Y, changed.Right + X, changed.Bottom + Y};
+  if (HDC target = GetDC(form.handle)) {
+    BitBlt(target, copy.left, copy.top, copy.right - copy.left, copy.bottom - copy.top,
+           Graphic.Canvas().Handle(), changed.Left, changed.Top, SRCCOPY);
+    ReleaseDC(form.handle, target);
+  }
+}
+
+void TWindowCanvas::Hold()
+{
+  DropHeld();
+  if (shown)
+    shown->KeepReplaced(true);
+}
+
+void TWindowCanvas::ReleaseUnlessRemade()
+{
+  if (!shown)
+    return;
+  shown->KeepReplaced(false);
+  // Remade: the frame it had is what the window goes on showing.
+  if (HBITMAP frame = shown->TakeReplaced()) {
+    held = CreateCompatibleDC(nullptr);
+    if (!held) {
+      DeleteObject(frame);
+      return;
+    }
+    heldPixels = frame;
+    heldInitial = SelectObject(held, heldPixels);
+  }
+}
+
+void TWindowCanvas::DropHeld()
+{
+  if (held) {
+    SelectObject(held, heldInitial);
+    DeleteDC(held);
+  }
+  if (heldPixels)
+    DeleteObject(heldPixels);
+  held = nullptr;
+  heldPixels = nullptr;
+}
+
+void TWindowCanvas::Paint(HDC Target, const RECT& Area)
+{
+  RECT image{};
+  if (shown && !shown->Empty() && IntersectRect(&image, &Area, &shownArea)) {
+    HDC source = held ? held : shown->Canvas().Handle();
+    BitBlt(Target, image.left, image.top, image.right - image.left, image.bottom - image.top, source,
+           image.left - shownArea.left, image.top - shownArea.top, SRCCOPY);
+    ExcludeClipRect(Target, image.left, image.top, image.right, image.bottom);
+  }
+  FillRect(Target, &Area, GetSysColorBrush(COLOR_BTNFACE));
+}
