@@ -223,7 +223,8 @@ void TEdit::redo()
   Reflow(nullptr);
 }
 
-// The one place the text changes. A failed allocation throws before it changes.
+// Every edit of the text: a failed allocation, or too little room left after it,
+// throws before anything changes.
 void TEdit::Replace(int From, int To, const QString& With)
 {
   const std::size_t removed = static_cast<std::size_t>(To - From);
@@ -231,6 +232,13 @@ void TEdit::Replace(int From, int To, const QString& With)
   if (bytes + removed * sizeof(char16_t) >= BigEdit &&
       !RoomFor(bytes + removed * sizeof(char16_t) + Headroom))
     throw std::bad_alloc();
+  Change(From, To, With);
+}
+
+// The change itself, with no check: where the text does not outgrow its room (taking
+// an edit back), it allocates nothing.
+void TEdit::Change(int From, int To, const QString& With)
+{
   buffer.Replace(static_cast<std::size_t>(From), static_cast<std::size_t>(To),
                  {reinterpret_cast<const char16_t*>(With.utf16()), static_cast<std::size_t>(With.size())});
   laidOut.reset();
@@ -318,12 +326,17 @@ void TEdit::InsertText(const QString& Text)
     return;
   const int at = cursor;
   history.reserve(undoState + 2);
-  QString run = Text; // shares, as the history does
   Replace(at, at, Text);
+  const int end = at + static_cast<int>(Text.size());
+  try {
+    // The separator's caret is where a line edit has it then: past the first character.
+    AddCommand({Op::Insert, at, Text, at + 1, 0, 0});
+  } catch (...) {
+    Change(at, end, QString());
+    throw;
+  }
   NotifyText(at, QString(), Text);
-  // The separator's caret is where a line edit has it then: past the first character.
-  AddCommand({Op::Insert, at, std::move(run), at + 1, 0, 0});
-  cursor = anchor = at + static_cast<int>(Text.size());
+  cursor = anchor = end;
   TrimHistory();
 }
 
@@ -352,7 +365,12 @@ void TEdit::DeleteAt(int Position, int Count, Op How)
   QString removed = Slice(Position, Position + Count);
   history.reserve(undoState + 2);
   Replace(Position, Position + Count, QString());
-  AddCommand({How, Position, removed, Position, 0, 0});
+  try {
+    AddCommand({How, Position, removed, Position, 0, 0});
+  } catch (...) {
+    Change(Position, Position, removed);
+    throw;
+  }
   cursor = anchor = Position;
   NotifyText(Position, removed, QString());
   TrimHistory();
@@ -384,10 +402,12 @@ void TEdit::Backspace()
 void TEdit::Undo()
 {
   anchor = cursor;
+  // A step is counted as undone only once it is: an edit that fails leaves it done.
   while (undoState > 0) {
-    Command& c = history[--undoState];
+    Command& c = history[undoState - 1];
     switch (c.op) {
     case Op::Separator:
+      --undoState;
       continue;
     case Op::Insert:
       Replace(c.position, c.position + static_cast<int>(c.text.size()), QString());
@@ -410,6 +430,7 @@ void TEdit::Undo()
       anchor = cursor == c.selectionStart ? c.selectionEnd : c.selectionStart;
       break;
     }
+    --undoState;
     if (undoState > 0) {
       const Op next = history[undoState - 1].op;
       if (next != c.op && next < Op::RemoveSelection && (c.op < Op::RemoveSelection || next == Op::Separator))
@@ -422,7 +443,7 @@ void TEdit::Redo()
 {
   anchor = cursor;
   while (undoState < history.size()) {
-    Command& c = history[undoState++];
+    Command& c = history[undoState];
     switch (c.op) {
     case Op::Insert:
       Replace(c.position, c.position, c.text);
@@ -444,6 +465,7 @@ void TEdit::Redo()
                                                   : c.selectionStart;
       break;
     }
+    ++undoState;
     if (undoState < history.size()) {
       const Op next = history[undoState].op;
       if (next != c.op && c.op < Op::RemoveSelection && next != Op::Separator &&
@@ -871,11 +893,7 @@ bool TEdit::ProcessKey(QKeyEvent* Event)
   } else if (Event->key() == Qt::Key_Backspace && !(Event->modifiers() & Qt::ControlModifier)) {
     Backspace();
   } else if (AcceptableInput(Event)) {
-    const Pin pin = PinFor(rightToLeft ? selectionEnd() : selectionStart(),
-                           selectionStart() + static_cast<int>(Event->text().size()));
-    RemoveSelectedText();
-    InsertText(Event->text());
-    Reflow(&pin);
+    insert(Event->text());
     return true;
   } else {
     return false;

@@ -120,6 +120,7 @@ private:
   void Delete();
   void Backspace();
   void Replace(int From, int To, const QString& With);
+  void Change(int From, int To, const QString& With);
   void TrimHistory();
   void Undo();
   void Redo();
