@@ -145,12 +145,11 @@ private:
     qsizetype begin = finder.isAtBoundary() && at < around.size() ? at : finder.toPreviousBoundary();
     finder.setPosition(std::max<qsizetype>(begin, 0));
     qsizetype end = begin < 0 ? -1 : finder.toNextBoundary();
-    for (; Which < 0 && begin >= 0; ++Which) {
+    if (Which < 0 && begin >= 0) {
       end = begin;
       finder.setPosition(begin);
       begin = finder.toPreviousBoundary();
-    }
-    for (; Which > 0 && end >= 0; --Which) {
+    } else if (Which > 0 && end >= 0) {
       begin = end;
       finder.setPosition(end);
       end = finder.toNextBoundary();
