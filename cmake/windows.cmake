@@ -4,8 +4,9 @@
 target_compile_options(cubewhirl_float INTERFACE -msse2 -mfpmath=sse)
 
 # The native 32-bit Windows program, cross-compiled with mingw-w64
-# (cmake/mingw-w64-i686.cmake), with its tests, zip and installer: linked statically, so that it needs nothing on the
-# machine beyond Windows itself. No Qt: the platform layer is the system's own.
+# (cmake/mingw-w64-i686.cmake), with its tests, zip and installer. Linked statically,
+# so that it needs nothing on the machine beyond Windows itself. No Qt: the platform
+# layer is the system's own.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
 add_subdirectory(src)
