@@ -64,7 +64,6 @@ public:
   int PositionAt(int X) const;
   // The box of the character at Position, in the field's coordinates.
   QRect CharacterRect(int Position) const;
-  bool RightToLeft() const { return rightToLeft; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
