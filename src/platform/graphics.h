@@ -1,27 +1,19 @@
 #pragma once
 
-// Off-screen bitmaps and their canvases. On Linux over Qt's raster painting, a
-// 32-bit RGB QImage and a QPainter without antialiasing; on Windows a 32-bit DIB
-// section that GDI draws on. A bitmap with a side of 0 is empty: every operation on
-// it does nothing and fails nothing.
+// Off-screen bitmaps and their canvases, drawn without antialiasing on the
+// platform's 32-bit RGB pixels. A bitmap with a side of 0 is empty: every operation
+// on it does nothing and fails nothing.
 
 #include "core/tpoint.h"
 #include "core/tcolor.h"
 #include "core/trect.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <QImage>
-#include <QPainter>
-#endif
-
-#include <cstddef>
-#include <optional>
+#include <memory>
 #include <span>
 #include <stdexcept>
 
 class TBitmap;
+class TSurface;
 
 // An image that could not be had, for example one far too large for memory.
 class EOutOfResources : public std::runtime_error {
@@ -35,21 +27,14 @@ TRect Intersection(const TRect& A, const TRect& B);
 // Whether Inner lies within Outer; an empty one lies anywhere.
 bool Contains(const TRect& Outer, const TRect& Inner);
 
-#if !defined(_WIN32)
-QColor ToQColor(TColor Color);
-
-// The same pixels as a Qt rectangle (whose right and bottom are the last ones in).
-QRect ToQRect(const TRect& Rect);
-#endif
-
 // Every pixel that Polygon may set for these points, outline included.
 TRect PolygonBounds(std::span<const TPoint> Points);
 
 class TCanvas {
 public:
   TColor PenColor() const { return pen; }
-  void SetPenColor(TColor Color);
-  void SetBrushColor(TColor Color);
+  void SetPenColor(TColor Color) { pen = Color; }
+  void SetBrushColor(TColor Color) { brush = Color; }
 
   // For a bitmap's canvas, the whole bitmap: (0, 0, width, height).
   TRect ClipRect() const;
@@ -63,52 +48,18 @@ public:
   // outlined one pixel wide with the pen, cut at the bitmap's edges.
   void Polygon(std::span<const TPoint> Points);
 
-#if defined(_WIN32)
-  // The memory device context that holds the bitmap, for copying from it.
-  HDC Handle() const
-  {
-    return dc;
-  }
-#endif
-
 private:
   friend class TBitmap;
+  explicit TCanvas(TBitmap& Owner) : owner(Owner) {}
   void Touch(const TRect& Rect, bool Black = false);
 
-  // The platform's drawing: whether there are pixels to draw on (getting ready to),
-  // a plain fill, and the filled and outlined polygon.
-  bool Begin();
-  void PaintRect(const TRect& Rect, TColor Color);
-  void PaintPolygon(std::span<const TPoint> Points);
-  void End();
-
+  TBitmap& owner;
   // What drawing may have changed: since the image was last black in full, and
   // since the window was last given it.
   TRect sinceBlack{};
   TRect sinceShown{};
   TColor pen = clBlack;
   TColor brush = clWhite;
-
-#if defined(_WIN32)
-  TCanvas() = default;
-  ~TCanvas();
-  void UsePen();
-  void UseBrush();
-
-  HDC dc = nullptr;
-  HPEN penHandle = nullptr;
-  HBRUSH brushHandle = nullptr;
-  int width = 0;
-  int height = 0;
-#else
-  explicit TCanvas(QImage& Target) : image(Target)
-  {
-  }
-  QPainter* Painter();
-
-  QImage& image;
-  std::optional<QPainter> painter;
-#endif
 };
 
 class TBitmap {
@@ -131,19 +82,9 @@ public:
 
   TCanvas& Canvas() { return canvas; }
 
-#if defined(_WIN32)
-  // Around a resize, for the window to go on showing the last frame: while kept,
-  // the first pixels that a new size replaces are not freed but handed over by
-  // TakeReplaced (nullptr when none were replaced), with no copy.
-  void KeepReplaced(bool Keep)
-  {
-    keepReplaced = Keep;
-  }
-  HBITMAP TakeReplaced();
-#else
-  // The pixels, for copying elsewhere; finishes any drawing in progress.
-  const QImage& Image();
-#endif
+  // The pixels, for the platform's window to copy; any drawing in progress is
+  // finished first.
+  TSurface& Surface();
 
   // The part of the image that drawing may have changed since the last call, which
   // starts again from nothing; all of it after the image was made anew. The window
@@ -151,23 +92,12 @@ public:
   TRect TakeChanged();
 
 private:
-  // Whether the image's pixels exist (they may not, after a size that failed).
-  bool HasPixels() const;
+  friend class TCanvas;
   // Makes the pixels anew for the current size, all black; an empty bitmap has none.
   void Reallocate();
-  void MakePixels();
-  [[noreturn]] void TooLarge() const;
 
   int width = 0;
   int height = 0;
-#if defined(_WIN32)
-  HBITMAP pixels = nullptr;
-  HGDIOBJ initial = nullptr;
-  HBITMAP replaced = nullptr;
-  bool keepReplaced = false;
-  TCanvas canvas;
-#else
-  QImage image;
-  TCanvas canvas{image};
-#endif
+  std::unique_ptr<TSurface> surface;
+  TCanvas canvas{*this};
 };

@@ -5,6 +5,7 @@
 #include "animation.h"
 #include "literal_frame.h"
 #include "main.h"
+#include "platform/qt/surface.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST(Differential, OptimisedFramesAndCopiesEqualLiteralOnes)
     form.Timer1Timer(form.Timer1);
     LiteralFrame(literal);
 
-    const QImage& drawn = BackBuffer->Image();
+    const QImage& drawn = ImageOf(*BackBuffer);
     ASSERT_EQ(drawn, literal) << "tick " << tick << " at " << client.width() << "x" << client.height();
     if (!screen.isNull()) {
       QPainter p(&screen);
@@ -90,7 +91,7 @@ TEST(Differential, AnExposureShowsTheCurrentFrame)
   for (int i = 0; i < 5; ++i)
     form.Timer1Timer(form.Timer1);
   const QImage shown = form.grab(QRect(0, 0, 590, 446)).toImage().convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(shown, BackBuffer->Image().copy(0, 0, 590, 446));
+  EXPECT_EQ(shown, ImageOf(*BackBuffer).copy(0, 0, 590, 446));
 }
 
 } // namespace

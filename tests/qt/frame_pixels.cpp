@@ -1,5 +1,7 @@
 #include "frame_pixels.h"
 
+#include "platform/qt/surface.h"
+
 #include <QImage>
 
 #include <cstring>
@@ -9,7 +11,7 @@ std::vector<std::uint32_t> FramePixels(TBitmap& Bitmap)
   std::vector<std::uint32_t> out;
   if (Bitmap.Width() <= 0 || Bitmap.Height() <= 0)
     return out;
-  const QImage image = Bitmap.Image().convertToFormat(QImage::Format_RGB32);
+  const QImage image = ImageOf(Bitmap).convertToFormat(QImage::Format_RGB32);
   const auto width = static_cast<std::size_t>(image.width());
   out.resize(width * static_cast<std::size_t>(image.height()));
   for (int y = 0; y < image.height(); ++y)

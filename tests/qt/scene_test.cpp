@@ -2,6 +2,7 @@
 #include "rest_frame.h"
 #include "rows.h"
 #include "core/cube.h"
+#include "platform/qt/surface.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +36,11 @@ protected:
   }
   void TearDown() override { BackBuffer.reset(); }
 
-  QRgb At(int x, int y) { return Pixels::At(BackBuffer->Image(), x, y); }
+  QRgb At(int x, int y) { return Pixels::At(ImageOf(*BackBuffer), x, y); }
 
   bool AllOf(QRgb colour)
   {
-    const QImage& image = BackBuffer->Image();
+    const QImage& image = ImageOf(*BackBuffer);
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
         if (Pixels::At(image, x, y) != colour)
@@ -121,7 +122,7 @@ TEST_F(Frame, WithASideOfZeroDrawsNothingAndFailsNothing)
   for (auto [w, h] : {std::pair{0, 446}, {683, 0}, {0, 0}}) {
     Make(w, h);
     EXPECT_NO_THROW(RotateCube(0.1f, 0.2f, 0.3f));
-    EXPECT_TRUE(BackBuffer->Image().isNull());
+    EXPECT_TRUE(ImageOf(*BackBuffer).isNull());
   }
 }
 
@@ -134,8 +135,8 @@ TEST(Bitmap, ResizedStartsBlackAndKeepsThePen)
   b.Canvas().SetBrushColor(clLime);
   b.Canvas().FillRect({0, 0, 20, 10});
   b.SetWidth(30);
-  EXPECT_EQ(b.Image().size(), QSize(30, 10));
-  EXPECT_EQ(Pixels::At(b.Image(), 5, 5), Black);
+  EXPECT_EQ(ImageOf(b).size(), QSize(30, 10));
+  EXPECT_EQ(Pixels::At(ImageOf(b), 5, 5), Black);
   EXPECT_EQ(b.Canvas().PenColor(), clWhite);
 }
 
@@ -145,7 +146,7 @@ TEST(Bitmap, FillRectTakesLeftAndTopButNotRightAndBottom)
   b.SetSize(10, 10);
   b.Canvas().SetBrushColor(clWhite);
   b.Canvas().FillRect({2, 3, 5, 7});
-  const QImage& img = b.Image();
+  const QImage& img = ImageOf(b);
   EXPECT_EQ(Pixels::At(img, 2, 3), White);
   EXPECT_EQ(Pixels::At(img, 4, 6), White);
   EXPECT_EQ(Pixels::At(img, 5, 6), Black);
@@ -184,10 +185,10 @@ TEST(Bitmap, TooLargeRaisesAndDrawsNothing)
     EXPECT_EQ(std::string(e.what()), "The image of 30000 x " + std::to_string(tall) +
                                          " pixels is too large for this machine's memory");
   }
-  EXPECT_TRUE(b.Image().isNull());
+  EXPECT_TRUE(ImageOf(b).isNull());
   EXPECT_NO_THROW(b.Canvas().FillRect(b.Canvas().ClipRect()));
   b.SetSize(40, 30);
-  EXPECT_EQ(b.Image().size(), QSize(40, 30));
+  EXPECT_EQ(ImageOf(b).size(), QSize(40, 30));
 }
 
 // The limit follows the machine's memory: three 8K screens side by side (398 MB)
@@ -199,8 +200,8 @@ TEST(Bitmap, AnImageAcrossThree8KScreensIsMadeWhereMemoryAllowsIt)
     GTEST_SKIP() << "this machine has less than four times the image's memory";
   TBitmap b;
   ASSERT_NO_THROW(b.SetSize(23040, 4320));
-  EXPECT_EQ(b.Image().size(), QSize(23040, 4320));
-  EXPECT_EQ(Pixels::At(b.Image(), 23039, 4319), Black);
+  EXPECT_EQ(ImageOf(b).size(), QSize(23040, 4320));
+  EXPECT_EQ(Pixels::At(ImageOf(b), 23039, 4319), Black);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/decimalseparator.h"
 #include "platform/errors.h"
 #include "platform/messagebox.h"
+#include "platform/qt/surface.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
@@ -303,7 +304,7 @@ TEST_F(Window, HugeSpeedsRunOnWithoutAReportAndCollapseTheCube)
     z = static_cast<float>(static_cast<long double>(z) + 1e20f);
   EXPECT_EQ(AngleZ, z);
   // Past 2^63 every corner lies at the centre: the frame is black all over.
-  const QImage& frame = BackBuffer->Image();
+  const QImage& frame = ImageOf(*BackBuffer);
   for (int y = 0; y < frame.height(); y += 7)
     for (int x = 0; x < frame.width(); x += 7)
       ASSERT_EQ(At(frame, x, y), Black) << x << "," << y;

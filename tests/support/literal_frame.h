@@ -5,6 +5,7 @@
 // The reference that the program's cheaper drawing must equal.
 
 #include "core/cube.h"
+#include "platform/qt/surface.h"
 #include "scene.h"
 
 #include <QImage>

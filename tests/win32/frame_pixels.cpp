@@ -1,5 +1,7 @@
 #include "frame_pixels.h"
 
+#include "platform/win32/surface.h"
+
 #include <windows.h>
 
 std::vector<std::uint32_t> FramePixels(TBitmap& Bitmap)
@@ -8,7 +10,7 @@ std::vector<std::uint32_t> FramePixels(TBitmap& Bitmap)
                                  static_cast<std::size_t>(Bitmap.Height()));
   if (out.empty())
     return out;
-  HDC dc = Bitmap.Canvas().Handle();
+  HDC dc = SurfaceOf(Bitmap).Handle();
   GdiFlush();
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;

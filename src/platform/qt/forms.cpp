@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
+#include "platform/qt/surface.h"
 #include "platform/qt/application.h"
 #include "platform/qt/x11.h"
 #include "ui_tform1.h"
@@ -148,7 +149,7 @@ void TForm::paintEvent(QPaintEvent* Event)
   const QRegion& region = Event->region();
   QRect image;
   if (TBitmap* shown = Canvas.shown; shown && !shown->Empty()) {
-    const QImage& pixels = Canvas.held.isNull() ? shown->Image() : Canvas.held;
+    const QImage& pixels = Canvas.held.isNull() ? ImageOf(*shown) : Canvas.held;
     if (!pixels.isNull()) {
       image = Canvas.shownArea;
       for (const QRect& r : region.intersected(image))

@@ -4,18 +4,19 @@
 #include "platform/forms.h"
 
 #include "platform/graphics.h"
+#include "platform/qt/surface.h"
 
 void TWindowCanvas::Hold()
 {
   if (shown && !shown->Empty())
-    held = shown->Image();
+    held = ImageOf(*shown);
 }
 
 void TWindowCanvas::ReleaseUnlessRemade()
 {
   // Still the bitmap's own pixels: holding them on would only make the next drawing
   // copy them.
-  if (!held.isNull() && shown && held.cacheKey() == shown->Image().cacheKey())
+  if (!held.isNull() && shown && held.cacheKey() == ImageOf(*shown).cacheKey())
     held = QImage();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/forms.h"
 
 #include "platform/graphics.h"
+#include "platform/win32/surface.h"
 
 TWindowCanvas::~TWindowCanvas()
 {
@@ -33,7 +34,7 @@ void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
   const RECT copy{changed.Left + X, changed.Top + Y, changed.Right + X, changed.Bottom + Y};
   if (HDC target = GetDC(form.handle)) {
     BitBlt(target, copy.left, copy.top, copy.right - copy.left, copy.bottom - copy.top,
-           Graphic.Canvas().Handle(), changed.Left, changed.Top, SRCCOPY);
+           SurfaceOf(Graphic).Handle(), changed.Left, changed.Top, SRCCOPY);
     ReleaseDC(form.handle, target);
   }
 }
@@ -42,16 +43,16 @@ void TWindowCanvas::Hold()
 {
   DropHeld();
   if (shown)
-    shown->KeepReplaced(true);
+    SurfaceOf(*shown).KeepReplaced(true);
 }
 
 void TWindowCanvas::ReleaseUnlessRemade()
 {
   if (!shown)
     return;
-  shown->KeepReplaced(false);
+  SurfaceOf(*shown).KeepReplaced(false);
   // Remade: the frame it had is what the window goes on showing.
-  if (HBITMAP frame = shown->TakeReplaced()) {
+  if (HBITMAP frame = SurfaceOf(*shown).TakeReplaced()) {
     held = CreateCompatibleDC(nullptr);
     if (!held) {
       DeleteObject(frame);
@@ -78,7 +79,7 @@ void TWindowCanvas::Paint(HDC Target, const RECT& Area)
 {
   RECT image{};
   if (shown && !shown->Empty() && IntersectRect(&image, &Area, &shownArea)) {
-    HDC source = held ? held : shown->Canvas().Handle();
+    HDC source = held ? held : SurfaceOf(*shown).Handle();
     BitBlt(Target, image.left, image.top, image.right - image.left, image.bottom - image.top, source,
            image.left - shownArea.left, image.top - shownArea.top, SRCCOPY);
     ExcludeClipRect(Target, image.left, image.top, image.right, image.bottom);

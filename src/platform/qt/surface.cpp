@@ -1,3 +1,5 @@
+#include "platform/qt/surface.h"
+
 #include "platform/graphics.h"
 
 #include <QPen>
@@ -79,57 +81,57 @@ QRect ToQRect(const TRect& Rect)
   return QRect(QPoint(Rect.Left, Rect.Top), QPoint(Rect.Right - 1, Rect.Bottom - 1));
 }
 
-QPainter* TCanvas::Painter()
+std::unique_ptr<TSurface> MakeSurface()
 {
-  if (image.isNull())
-    return nullptr;
+  return std::make_unique<TQtSurface>();
+}
+
+const QImage& ImageOf(TBitmap& Bitmap)
+{
+  return static_cast<TQtSurface&>(Bitmap.Surface()).Image();
+}
+
+QPainter& TQtSurface::Painter()
+{
   if (!painter) {
     painter.emplace(&image);
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(QPen(ToQColor(pen), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter->setBrush(ToQColor(brush));
   }
-  return &*painter;
+  return *painter;
 }
 
-void TCanvas::End()
+bool TQtSurface::Resize(int Width, int Height)
 {
   painter.reset();
+  image = QImage();
+  if (Width == 0 || Height == 0)
+    return true;
+  QImage fresh = MappedImage(Width, Height);
+  if (fresh.isNull())
+    return false;
+  fresh.fill(Qt::black);
+  image = std::move(fresh);
+  return true;
 }
 
-void TCanvas::SetPenColor(TColor Color)
+void TQtSurface::Fill(const TRect& Rect, TColor Color)
 {
-  pen = Color;
-  if (painter)
-    painter->setPen(QPen(ToQColor(pen), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  Painter().fillRect(ToQRect(Rect), ToQColor(Color));
 }
 
-void TCanvas::SetBrushColor(TColor Color)
+void TQtSurface::Polygon(std::span<const TPoint> Points, TColor Pen, TColor Brush)
 {
-  brush = Color;
-  if (painter)
-    painter->setBrush(ToQColor(brush));
-}
-
-TRect TCanvas::ClipRect() const
-{
-  if (image.isNull())
-    return {0, 0, 0, 0};
-  return {0, 0, image.width(), image.height()};
-}
-
-bool TCanvas::Begin()
-{
-  return Painter() != nullptr;
-}
-
-void TCanvas::PaintRect(const TRect& Rect, TColor Color)
-{
-  painter->fillRect(ToQRect(Rect), ToQColor(Color));
-}
-
-void TCanvas::PaintPolygon(std::span<const TPoint> Points)
-{
+  QPainter& p = Painter();
+  if (Pen != pen) {
+    pen = Pen;
+    p.setPen(QPen(ToQColor(pen), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  }
+  if (Brush != brush) {
+    brush = Brush;
+    p.setBrush(ToQColor(brush));
+  }
   // The cube's faces have four corners; only a larger polygon needs the heap.
   std::array<QPoint, 8> local;
   std::vector<QPoint> heap;
@@ -140,35 +142,5 @@ void TCanvas::PaintPolygon(std::span<const TPoint> Points)
   }
   for (std::size_t k = 0; k < Points.size(); ++k)
     q[k] = QPoint(Points[k].X, Points[k].Y);
-  painter->drawPolygon(q, static_cast<int>(Points.size()));
-}
-
-TBitmap::TBitmap() = default;
-
-TBitmap::~TBitmap()
-{
-  canvas.End();
-}
-
-bool TBitmap::HasPixels() const
-{
-  return !image.isNull();
-}
-
-void TBitmap::MakePixels()
-{
-  image = QImage();
-  if (Empty())
-    return;
-  QImage fresh = MappedImage(width, height);
-  if (fresh.isNull())
-    TooLarge();
-  fresh.fill(Qt::black);
-  image = std::move(fresh);
-}
-
-const QImage& TBitmap::Image()
-{
-  canvas.End();
-  return image;
+  p.drawPolygon(q, static_cast<int>(Points.size()));
 }

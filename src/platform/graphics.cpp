@@ -1,8 +1,10 @@
-// What the bitmaps and canvases do alike on every platform: the rectangles, and the
+// The bitmaps and canvases over the platform's surface: the rectangles, and the
 // record of what drawing changed, which lets a black fill of the whole image and the
 // window's copy touch only that.
 
 #include "platform/graphics.h"
+
+#include "platform/surface.h"
 
 #include <algorithm>
 #include <string>
@@ -46,6 +48,13 @@ TRect PolygonBounds(std::span<const TPoint> Points)
   return {left - 1, top - 1, right + 2, bottom + 2};
 }
 
+TRect TCanvas::ClipRect() const
+{
+  if (!owner.surface->HasPixels())
+    return {0, 0, 0, 0};
+  return {0, 0, owner.width, owner.height};
+}
+
 void TCanvas::Touch(const TRect& Rect, bool Black)
 {
   const TRect r = Intersection(Rect, ClipRect());
@@ -56,17 +65,17 @@ void TCanvas::Touch(const TRect& Rect, bool Black)
 
 void TCanvas::FillRect(const TRect& Rect)
 {
-  if (Rect.IsEmpty() || !Begin())
+  if (Rect.IsEmpty() || !owner.surface->HasPixels())
     return;
   if (brush != clBlack) {
-    PaintRect(Rect, brush);
+    owner.surface->Fill(Rect, brush);
     Touch(Rect);
     return;
   }
   const TRect r = Intersection(Rect, ClipRect());
   const TRect drawn = Intersection(r, sinceBlack);
   if (!drawn.IsEmpty()) {
-    PaintRect(drawn, clBlack);
+    owner.surface->Fill(drawn, clBlack);
     Touch(drawn, true);
   }
   if (Contains(r, sinceBlack))
@@ -75,11 +84,17 @@ void TCanvas::FillRect(const TRect& Rect)
 
 void TCanvas::Polygon(std::span<const TPoint> Points)
 {
-  if (Points.empty() || !Begin())
+  if (Points.empty() || !owner.surface->HasPixels())
     return;
-  PaintPolygon(Points);
+  owner.surface->Polygon(Points, pen, brush);
   Touch(PolygonBounds(Points));
 }
+
+TBitmap::TBitmap() : surface(MakeSurface())
+{
+}
+
+TBitmap::~TBitmap() = default;
 
 void TBitmap::SetWidth(int Value)
 {
@@ -95,7 +110,7 @@ void TBitmap::SetSize(int NewWidth, int NewHeight)
 {
   NewWidth = std::max(NewWidth, 0);
   NewHeight = std::max(NewHeight, 0);
-  if (NewWidth == width && NewHeight == height && (Empty() || HasPixels()))
+  if (NewWidth == width && NewHeight == height && (Empty() || surface->HasPixels()))
     return;
   width = NewWidth;
   height = NewHeight;
@@ -104,18 +119,20 @@ void TBitmap::SetSize(int NewWidth, int NewHeight)
 
 void TBitmap::Reallocate()
 {
-  canvas.End();
+  surface->Finish();
   canvas.sinceBlack = {};
   canvas.sinceShown = {};
-  MakePixels();
-  if (HasPixels())
+  if (!surface->Resize(width, height))
+    throw EOutOfResources("The image of " + std::to_string(width) + " x " + std::to_string(height) +
+                          " pixels is too large for this machine's memory");
+  if (surface->HasPixels())
     canvas.sinceShown = canvas.ClipRect();
 }
 
-void TBitmap::TooLarge() const
+TSurface& TBitmap::Surface()
 {
-  throw EOutOfResources("The image of " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels is too large for this machine's memory");
+  surface->Finish();
+  return *surface;
 }
 
 TRect TBitmap::TakeChanged()

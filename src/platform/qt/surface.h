@@ -1,0 +1,45 @@
+#pragma once
+
+// The surface on Linux: a 32-bit RGB QImage in memory of its own, drawn on by a
+// QPainter without antialiasing.
+
+#include "core/tcolor.h"
+#include "core/trect.h"
+#include "platform/surface.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+
+#include <optional>
+
+class TBitmap;
+
+QColor ToQColor(TColor Color);
+
+// The same pixels as a Qt rectangle (whose right and bottom are the last ones in).
+QRect ToQRect(const TRect& Rect);
+
+class TQtSurface : public TSurface {
+public:
+  bool Resize(int Width, int Height) override;
+  bool HasPixels() const override { return !image.isNull(); }
+  void Fill(const TRect& Rect, TColor Color) override;
+  void Polygon(std::span<const TPoint> Points, TColor Pen, TColor Brush) override;
+  void Finish() override { painter.reset(); }
+
+  const QImage& Image() const { return image; }
+
+private:
+  QPainter& Painter();
+
+  QImage image;
+  // Declared after the image, so that it ends before the image goes.
+  std::optional<QPainter> painter;
+  TColor pen = clBlack;
+  TColor brush = clWhite;
+};
+
+// A bitmap's pixels, for copying elsewhere; finishes any drawing in progress.
+const QImage& ImageOf(TBitmap& Bitmap);

@@ -1,0 +1,144 @@
+#include "platform/win32/surface.h"
+
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The largest image made: a quarter of the memory the program may have (physical
+// memory, or the 32-bit process's address space when that is smaller), so that a
+// window across any screens is drawn, and none sized by mistake ties it all up.
+long long MaxImageBytes()
+{
+  static const long long limit = [] {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status))
+      return 1LL << 28;
+    return static_cast<long long>(std::min(status.ullTotalPhys, status.ullTotalVirtual) / 4);
+  }();
+  return limit;
+}
+
+COLORREF ToColorRef(TColor Color)
+{
+  return RGB(ColorRed(Color), ColorGreen(Color), ColorBlue(Color));
+}
+
+// Selects a fresh object for Color in place of Current, which it frees.
+template <class Handle, class Make>
+void Use(HDC Dc, Handle& Current, TColor& CurrentColor, TColor Color, Make MakeOne)
+{
+  if (Current && Color == CurrentColor)
+    return;
+  const Handle fresh = MakeOne(ToColorRef(Color));
+  if (!fresh)
+    throw EOutOfResources("Out of system resources");
+  SelectObject(Dc, fresh);
+  if (Current)
+    DeleteObject(Current);
+  Current = fresh;
+  CurrentColor = Color;
+}
+
+} // namespace
+
+std::unique_ptr<TSurface> MakeSurface()
+{
+  return std::make_unique<TGdiSurface>();
+}
+
+TGdiSurface& SurfaceOf(TBitmap& Bitmap)
+{
+  return static_cast<TGdiSurface&>(Bitmap.Surface());
+}
+
+TGdiSurface::TGdiSurface() : dc(CreateCompatibleDC(nullptr))
+{
+  if (!dc)
+    throw EOutOfResources("Out of system resources");
+}
+
+TGdiSurface::~TGdiSurface()
+{
+  if (pixels) {
+    SelectObject(dc, initial);
+    DeleteObject(pixels);
+  }
+  if (replaced)
+    DeleteObject(replaced);
+  DeleteDC(dc);
+  if (pen)
+    DeleteObject(pen);
+  if (brush)
+    DeleteObject(brush);
+}
+
+HBITMAP TGdiSurface::TakeReplaced()
+{
+  return std::exchange(replaced, nullptr);
+}
+
+bool TGdiSurface::Resize(int Width, int Height)
+{
+  if (pixels) {
+    SelectObject(dc, initial);
+    if (keepReplaced && !replaced)
+      replaced = pixels;
+    else
+      DeleteObject(pixels);
+    pixels = nullptr;
+  }
+  if (Width == 0 || Height == 0)
+    return true;
+  if (static_cast<long long>(Width) * Height * 4 > MaxImageBytes())
+    return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = Width;
+  info.bmiHeader.biHeight = -Height; // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  // A DIB section's pixels are zero, which is black, when it is made.
+  pixels = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!pixels)
+    return false;
+  initial = SelectObject(dc, pixels);
+  return true;
+}
+
+void TGdiSurface::Fill(const TRect& Rect, TColor Color)
+{
+  const RECT r{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+  if (brush && Color == brushColor) {
+    ::FillRect(dc, &r, brush);
+    return;
+  }
+  HBRUSH other = CreateSolidBrush(ToColorRef(Color));
+  if (!other)
+    throw EOutOfResources("Out of system resources");
+  ::FillRect(dc, &r, other);
+  DeleteObject(other);
+}
+
+void TGdiSurface::Polygon(std::span<const TPoint> Points, TColor Pen, TColor Brush)
+{
+  Use(dc, pen, penColor, Pen, [](COLORREF c) { return CreatePen(PS_SOLID, 1, c); });
+  Use(dc, brush, brushColor, Brush, [](COLORREF c) { return CreateSolidBrush(c); });
+  // The cube's faces have four corners; only a larger polygon needs the heap.
+  POINT local[8];
+  std::vector<POINT> heap;
+  POINT* q = local;
+  if (Points.size() > std::size(local)) {
+    heap.resize(Points.size());
+    q = heap.data();
+  }
+  for (std::size_t k = 0; k < Points.size(); ++k)
+    q[k] = POINT{Points[k].X, Points[k].Y};
+  ::Polygon(dc, q, static_cast<int>(Points.size()));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// The surface on Windows: a 32-bit top-down DIB section selected into a memory
+// device context, drawn on with GDI's FillRect and Polygon.
+
+#include "core/tcolor.h"
+#include "platform/surface.h"
+
+#include <windows.h>
+
+class TBitmap;
+
+class TGdiSurface : public TSurface {
+public:
+  TGdiSurface();
+  ~TGdiSurface() override;
+  TGdiSurface(const TGdiSurface&) = delete;
+  TGdiSurface& operator=(const TGdiSurface&) = delete;
+
+  bool Resize(int Width, int Height) override;
+  bool HasPixels() const override { return pixels != nullptr; }
+  void Fill(const TRect& Rect, TColor Color) override;
+  void Polygon(std::span<const TPoint> Points, TColor Pen, TColor Brush) override;
+  void Finish() override { GdiFlush(); }
+
+  // The memory device context that holds the pixels, for copying from it.
+  HDC Handle() const { return dc; }
+
+  // Around a resize, for the window to go on showing the last frame: while kept,
+  // the first pixels that a new size replaces are not freed but handed over by
+  // TakeReplaced (nullptr when none were replaced), with no copy.
+  void KeepReplaced(bool Keep) { keepReplaced = Keep; }
+  HBITMAP TakeReplaced();
+
+private:
+  HDC dc = nullptr;
+  HBITMAP pixels = nullptr;
+  HGDIOBJ initial = nullptr;
+  HBITMAP replaced = nullptr;
+  bool keepReplaced = false;
+  // The pen and the brush selected, made for these colours.
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  TColor penColor = clBlack;
+  TColor brushColor = clBlack;
+};
+
+TGdiSurface& SurfaceOf(TBitmap& Bitmap);
