@@ -26,7 +26,7 @@ long double HalfOf(int Pixels)
 
 TForm1::TForm1()
 {
-  LoadLayout();
+  LoadLayout("TForm1");
   Edit1 = Component<TEdit>("Edit1");
   Edit2 = Component<TEdit>("Edit2");
   Edit3 = Component<TEdit>("Edit3");

@@ -6,17 +6,15 @@
 //   TButton  a push button; SetOnClick(f) runs f when it is pressed.
 //   TTimer   a timer owned by its form (TForm::CreateTimer), which runs its handler
 //            at every tick, never queueing a tick behind one still waiting.
-// On Linux they are Qt widgets and timers; on Windows the system's own controls.
+// Each is a handle on the platform's own object (TNative...), which its form makes
+// and owns: on Linux a Qt widget or timer, on Windows one of the system's controls.
 
 #include <functional>
-#include <string>
 #include <string_view>
 
-class TForm;
-
-#if defined(_WIN32)
-
-#include <windows.h>
+class TNativeEdit;
+class TNativeButton;
+class TNativeTimer;
 
 // What an event handler is told sent the event.
 class TObject {
@@ -24,66 +22,32 @@ public:
   virtual ~TObject() = default;
 };
 
-// A child control that the layout makes: one of the system's own windows.
-class TControl : public TObject {
+class TEdit : public TObject {
 public:
-  explicit TControl(HWND Handle) : handle(Handle) {}
-  HWND Handle() const { return handle; }
-
-private:
-  HWND handle;
-};
-
-class TEdit : public TControl {
-public:
-  using TControl::TControl;
+  explicit TEdit(TNativeEdit& Native) : native(Native) {}
   std::u16string_view Text() const;
+  TNativeEdit& Native() const { return native; }
 
 private:
-  mutable std::u16string text;
+  TNativeEdit& native;
 };
 
-class TButton : public TControl {
+class TButton : public TObject {
 public:
-  using TControl::TControl;
-  void SetOnClick(std::function<void()> Handler) { onClick = std::move(Handler); }
-  void Click();
+  explicit TButton(TNativeButton& Native) : native(Native) {}
+  void SetOnClick(std::function<void()> Handler);
+  TNativeButton& Native() const { return native; }
 
 private:
-  std::function<void()> onClick;
+  TNativeButton& native;
 };
 
 class TTimer : public TObject {
 public:
-  ~TTimer() override;
-  int Interval() const { return interval; }
+  explicit TTimer(TNativeTimer& Native) : native(Native) {}
+  int Interval() const;
+  TNativeTimer& Native() const { return native; }
 
 private:
-  friend class TForm;
-  TTimer(HWND Owner, UINT_PTR Id, int Milliseconds, std::function<void()> Handler);
-  void Tick() { onTimer(); }
-
-  HWND owner;
-  UINT_PTR id;
-  int interval;
-  std::function<void()> onTimer;
+  TNativeTimer& native;
 };
-
-#else
-
-#include "platform/qt/button.h"
-#include "platform/qt/edit.h"
-
-#include <QObject>
-#include <QTimer>
-
-// What an event handler is told sent the event.
-using TObject = QObject;
-
-class TTimer : public QTimer {
-private:
-  friend class TForm;
-  TTimer(QObject& Owner, int Milliseconds, std::function<void()> Handler);
-};
-
-#endif

@@ -1,4 +1,10 @@
+// What the form does alike on every platform: loading its layout by name, anchoring,
+// and running its resize handler.
+
 #include "platform/forms.h"
+
+#include "platform/errors.h"
+#include "platform/layout.h"
 
 TRect Anchor(const TRect& Designed, TAnchors Anchors, int DW, int DH)
 {
@@ -30,4 +36,45 @@ void TResizeGuard::NewSize(const std::function<void()>& Handle, const std::funct
     Handle();
   } while (waiting && Changed());
   running = false;
+}
+
+void TForm::LoadLayout(const char* Name)
+{
+  const TLayout layout = ReadLayout(LayoutText(Name));
+  MakeWindow(layout);
+  for (const TLayoutControl& c : layout.Controls)
+    components.emplace_back(c.Name, MakeControl(c));
+  handledWidth = ClientWidth();
+  handledHeight = ClientHeight();
+}
+
+TTimer* TForm::CreateTimer(int Milliseconds, std::function<void()> Handler)
+{
+  timers.push_back(std::make_unique<TTimer>(MakeTimer(Milliseconds, std::move(Handler))));
+  return timers.back().get();
+}
+
+void TForm::SetOnResize(std::function<void()> Handler)
+{
+  handledWidth = ClientWidth();
+  handledHeight = ClientHeight();
+  onResize = std::move(Handler);
+}
+
+void TForm::Resized()
+{
+  const auto changed = [this] { return ClientWidth() != handledWidth || ClientHeight() != handledHeight; };
+  // A window is also told the size it was made with when it is first shown; only a
+  // real change reaches the handler.
+  if (!onResize || !changed())
+    return;
+  resizing.NewSize(
+      [this] {
+        handledWidth = ClientWidth();
+        handledHeight = ClientHeight();
+        HoldFrame();
+        Guarded(onResize);
+        ReleaseFrameUnlessRemade();
+      },
+      changed);
 }

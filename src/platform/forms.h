@@ -1,9 +1,9 @@
 #pragma once
 
 // The form: a top-level window whose client area shows a bitmap drawn onto its
-// canvas, with controls anchored to its edges as the layout stores them. What the
-// window code uses of it is the same on every platform: LoadLayout, Component,
-// CreateTimer, SetOnResize, ClientWidth and ClientHeight, and Canvas.Draw.
+// canvas, with controls anchored to its edges as the layout stores them. The window
+// code uses LoadLayout, Component, CreateTimer, SetOnResize, ClientWidth and
+// ClientHeight, and Canvas.Draw; the platform's own window (TNativeForm) is behind it.
 
 #include "core/trect.h"
 #include "platform/controls.h"
@@ -11,19 +11,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <QPoint>
-#include <QRect>
-#include <QWidget>
-#endif
 
 class TBitmap;
 class TForm;
-class TTimer;
+class TNativeForm;
 struct TLayout;
 struct TLayoutControl;
 
@@ -52,8 +45,6 @@ private:
   bool waiting = false;
 };
 
-#if defined(_WIN32)
-
 // The window's canvas: the image drawn on it is what the client area shows.
 class TWindowCanvas {
 public:
@@ -66,23 +57,7 @@ public:
 private:
   friend class TForm;
   explicit TWindowCanvas(TForm& Owner) : form(Owner) {}
-  ~TWindowCanvas();
-
-  // Around a resize, which remakes the bitmap: the window goes on showing the frame
-  // it was last sent, where it was, until the next Draw sends a whole new one.
-  void Hold();
-  void ReleaseUnlessRemade();
-  void DropHeld();
-  // Paints a part of the client area that the system asks for: the frame where it
-  // lies, the window's background colour elsewhere.
-  void Paint(HDC Target, const RECT& Area);
-
   TForm& form;
-  TBitmap* shown = nullptr;
-  RECT shownArea{};
-  HDC held = nullptr;
-  HBITMAP heldPixels = nullptr;
-  HGDIOBJ heldInitial = nullptr;
 };
 
 class TForm : public TObject {
@@ -92,20 +67,21 @@ public:
   TForm(const TForm&) = delete;
   TForm& operator=(const TForm&) = delete;
 
-  int ClientWidth() const { return ClientSize().cx; }
-  int ClientHeight() const { return ClientSize().cy; }
-  HWND Handle() const { return handle; }
+  int ClientWidth() const;
+  int ClientHeight() const;
 
   // A timer that the form owns and stops when it goes. Raises EOutOfResources
-  // ("Not enough timers available") when the system has none to give.
+  // ("Not enough timers available") when the platform has none to give.
   TTimer* CreateTimer(int Milliseconds, std::function<void()> Handler);
 
   TWindowCanvas Canvas{*this};
 
+  TNativeForm& Native() const { return *native; }
+
 protected:
-  // Creates the window and its controls from the layout resource TFORM1: the client
-  // size, caption and font, each control's place, anchors, text and tab order.
-  void LoadLayout();
+  // Makes the window and its controls from the layout resource of that name: the
+  // client size, caption and font, each control's place, anchors, text and tab order.
+  void LoadLayout(const char* Name);
 
   // The control of that name and class that the layout made, or nullptr.
   template <class T>
@@ -122,127 +98,27 @@ protected:
   void SetOnResize(std::function<void()> Handler);
 
 private:
-  friend class TWindowCanvas;
-  friend class TTimer;
+  friend class TNativeForm;
 
-  // One window procedure, handing each message to a handler of its own.
-  static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
-  LRESULT Dispatch(UINT Message, WPARAM W, LPARAM L);
-  void OnSize(WPARAM Kind);
-  void OnPaint();
-  void OnTimer(UINT_PTR Id);
-  void OnCommand(WPARAM W, LPARAM L);
-  void OnActivate(WPARAM W);
-  void OnDestroy();
-
-  // Making the window from the layout, then each of its controls.
+  // What each platform does for the form. Loading: the window, then each control in
+  // tab order, placed for the client size the window has.
   void MakeWindow(const TLayout& Layout);
-  void MakeControl(const TLayoutControl& C, int Id, const RECT& Place);
-  SIZE ClientSize() const;
-  void MoveAnchored();
-  void RunResizeHandler();
-
-  struct Anchored {
-    HWND control;
-    TAnchors anchors;
-    TRect designed; // its place in the client size the layout was made for
-  };
-  HWND handle = nullptr;
-  HFONT font = nullptr;
-  std::vector<std::pair<std::string, std::unique_ptr<TControl>>> components;
-  std::vector<Anchored> anchored;
-  std::vector<std::unique_ptr<TTimer>> timers;
-  SIZE designedSize{};
-  SIZE handledSize{};
-  // The control that had the focus when the window was last left, if any.
-  HWND lastFocus = nullptr;
-  std::function<void()> onResize;
-  TResizeGuard resizing;
-};
-
-#else
-
-// The window's canvas: the image drawn on it is what the client area shows.
-class TWindowCanvas {
-public:
-  // Copies Graphic with its top-left corner at (X, Y), clipped to the client area;
-  // the controls are never painted over. An empty bitmap copies nothing. Only what
-  // changed since the previous copy travels, in one paint, so the window shows
-  // exactly what a full copy would.
-  void Draw(int X, int Y, TBitmap& Graphic);
-
-  // The part of the client area that the last Draw sent to the screen.
-  QRect LastCopy() const { return lastCopy; }
-
-private:
-  friend class TForm;
-  explicit TWindowCanvas(TForm& Owner) : form(Owner) {}
-
+  std::unique_ptr<TObject> MakeControl(const TLayoutControl& Control);
+  TNativeTimer& MakeTimer(int Milliseconds, std::function<void()> Handler);
   // Around a resize, which remakes the bitmap: the window goes on showing the frame
   // it was last sent, where it was, until the next Draw sends a whole new one.
-  void Hold();
-  void ReleaseUnlessRemade();
+  void HoldFrame();
+  void ReleaseFrameUnlessRemade();
 
-  TForm& form;
-  TBitmap* shown = nullptr;
-  QImage held;
-  QRect shownArea;
-  QRect lastCopy;
-};
+  // Told by the native form: the client has a new size, and the anchored controls
+  // have moved.
+  void Resized();
 
-class TForm : public QWidget {
-public:
-  explicit TForm(QWidget* Parent = nullptr);
-
-  int ClientWidth() const { return width(); }
-  int ClientHeight() const { return height(); }
-
-  // A timer that the form owns, as its child. Raises EOutOfResources ("Not enough
-  // timers available") when it cannot run.
-  TTimer* CreateTimer(int Milliseconds, std::function<void()> Handler);
-
-  TWindowCanvas Canvas{*this};
-
-protected:
-  // Makes the controls from the layout resource TFORM1 and applies what it stores
-  // beyond Qt's own properties: the font's pixel height and each control's anchors.
-  void LoadLayout();
-
-  // The control of that name and class that the layout made, or nullptr.
-  template <class T>
-  T* Component(const char* Name) const
-  {
-    return findChild<T*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
-  }
-
-  // Runs the handler on every change of the client size, after the anchored
-  // controls have moved, never before the handler is set.
-  void SetOnResize(std::function<void()> Handler);
-
-  void resizeEvent(QResizeEvent* Event) override;
-  void paintEvent(QPaintEvent* Event) override;
-  void showEvent(QShowEvent* Event) override;
-
-private:
-  friend class TWindowCanvas;
-
-  void MoveAnchored();
-  void RunResizeHandler();
-  // The window is never larger than all the screens together, as the platform's own
-  // windows cannot be dragged past them: so neither is any buffer made for it.
-  void FollowScreens();
-
-  struct Anchored {
-    QWidget* control;
-    TAnchors anchors;
-    TRect designed; // its place in the client size the layout was made for
-  };
-  std::vector<Anchored> anchored;
-  QSize designedSize;
-  QSize handledSize;
+  std::unique_ptr<TNativeForm> native;
+  std::vector<std::pair<std::string, std::unique_ptr<TObject>>> components;
+  std::vector<std::unique_ptr<TTimer>> timers;
   std::function<void()> onResize;
+  int handledWidth = 0;
+  int handledHeight = 0;
   TResizeGuard resizing;
-  bool boundPending = false;
 };
-
-#endif

@@ -91,7 +91,9 @@ struct Reader {
   {
     element = std::string(Name);
     if (Name == "widget") {
-      if (++widgetDepth >= 2) {
+      if (++widgetDepth == 1)
+        layout.Name = Attribute(Tag, "name");
+      if (widgetDepth >= 2) {
         TLayoutControl c;
         c.ClassName = Attribute(Tag, "class");
         c.Name = Attribute(Tag, "name");
@@ -128,6 +130,10 @@ struct Reader {
       layout.Caption = Utf16(text);
     else if (element == "string" && property == "text" && c)
       c->Text = Utf16(text);
+    else if (element == "string" && property == "accessibleName" && c)
+      c->AccessibleName = Utf16(text);
+    else if (element == "string" && property == "accessibleDescription")
+      (c ? c->AccessibleDescription : layout.AccessibleDescription) = Utf16(text);
     else if (element == "string" && property == "anchors" && c) {
       c->AnchorLeft = text.find("akLeft") != std::string::npos;
       c->AnchorTop = text.find("akTop") != std::string::npos;

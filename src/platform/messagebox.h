@@ -4,17 +4,8 @@
 
 #include <string_view>
 
-#if !defined(_WIN32)
-#include <QString>
-#endif
-
 // A modal box: the application title as caption, the text word-wrapped to at most
 // half the screen's width, centred on the screen, one "OK" button that Enter, Esc
 // and the close box all answer; with the critical icon where asked. Returns when it
 // is closed.
 void ShowMessage(std::u16string_view Text);
-
-#if !defined(_WIN32)
-void ShowMessage(const QString& Text);
-void ShowCriticalMessage(const QString& Text);
-#endif

@@ -23,6 +23,7 @@ std::string LayoutText()
 TEST(Layout, TheWindowHasItsClientSizeCaptionAndFont)
 {
   const TLayout layout = ReadLayout(LayoutText());
+  EXPECT_EQ(layout.Name, "TForm1");
   EXPECT_EQ(layout.ClientWidth, 683);
   EXPECT_EQ(layout.ClientHeight, 446);
   EXPECT_EQ(layout.OuterWidth, 691);
@@ -31,6 +32,7 @@ TEST(Layout, TheWindowHasItsClientSizeCaptionAndFont)
   EXPECT_EQ(layout.FontPixelHeight, 11);
   EXPECT_EQ(layout.PixelsPerInch, 96);
   EXPECT_EQ(layout.TextHeight, 13);
+  EXPECT_EQ(layout.AccessibleDescription.rfind(u"A solid cube with six coloured faces", 0), 0u);
 }
 
 TEST(Layout, TheControlsComeInTabOrderWithTheirPlacesTextsAndAnchors)
@@ -40,12 +42,13 @@ TEST(Layout, TheControlsComeInTabOrderWithTheirPlacesTextsAndAnchors)
     const char* name;
     int left, top, width, height;
     const char16_t* text;
+    const char16_t* accessibleName;
   };
   const Expected expected[] = {
-      {"TEdit", "Edit1", 619, 8, 49, 21, u"0,01"},
-      {"TEdit", "Edit2", 619, 32, 49, 21, u"0,01"},
-      {"TEdit", "Edit3", 619, 56, 49, 21, u"0,01"},
-      {"TButton", "Button1", 595, 88, 75, 25, u"SET"},
+      {"TEdit", "Edit1", 619, 8, 49, 21, u"0,01", u"Rotation speed about X"},
+      {"TEdit", "Edit2", 619, 32, 49, 21, u"0,01", u"Rotation speed about Y"},
+      {"TEdit", "Edit3", 619, 56, 49, 21, u"0,01", u"Rotation speed about Z"},
+      {"TButton", "Button1", 595, 88, 75, 25, u"SET", u"SET"},
   };
   const TLayout layout = ReadLayout(LayoutText());
   ASSERT_EQ(layout.Controls.size(), std::size(expected));
@@ -60,6 +63,9 @@ TEST(Layout, TheControlsComeInTabOrderWithTheirPlacesTextsAndAnchors)
     EXPECT_EQ(c.Width, e.width);
     EXPECT_EQ(c.Height, e.height);
     EXPECT_EQ(c.Text, e.text);
+    EXPECT_EQ(c.AccessibleName, e.accessibleName);
+    EXPECT_NE(c.AccessibleDescription.find(c.ClassName == "TEdit" ? u"radians per tick" : u"Applies"),
+              std::u16string::npos);
     EXPECT_TRUE(c.AnchorTop && c.AnchorRight);
     EXPECT_FALSE(c.AnchorLeft || c.AnchorBottom);
   }

@@ -482,7 +482,7 @@ TEST_P(LineEditOracle, LeavesWhatQtsLineEditLeaves)
   const OracleCase& c = GetParam();
   const std::vector<int> xs = Boundaries(c);
   const Outcome theirs = Play<QLineEdit>(c, xs);
-  const Outcome ours = Play<TEdit>(c, xs);
+  const Outcome ours = Play<TNativeEdit>(c, xs);
   EXPECT_EQ(ours.text, theirs.text);
   EXPECT_EQ(ours.cursor, theirs.cursor);
   EXPECT_EQ(ours.selected, theirs.selected);
@@ -499,7 +499,7 @@ TEST(Edit, FocusFromTheKeyboardOrAtTheStartSelectsTheText)
 {
   for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::OtherFocusReason,
                                  Qt::ActiveWindowFocusReason, Qt::MouseFocusReason}) {
-    TEdit edit;
+    TNativeEdit edit;
     edit.setText(QStringLiteral("0,01"));
     edit.setCursorPosition(2);
     QFocusEvent in(QEvent::FocusIn, reason);
@@ -511,7 +511,7 @@ TEST(Edit, FocusFromTheKeyboardOrAtTheStartSelectsTheText)
 // Our own: Control with Home or End goes to the ends, where a line edit ignores it.
 TEST(Edit, ControlHomeAndEndGoToTheEnds)
 {
-  TEdit edit;
+  TNativeEdit edit;
   edit.setText(QStringLiteral("0,01"));
   edit.setCursorPosition(2);
   QTest::keyClick(&edit, Qt::Key_Home, Ctrl);
@@ -535,7 +535,7 @@ TEST(Edit, TheContextMenuIsALineEditsWithItsShortcuts)
         QCoreApplication::installTranslator(&german);
       QGuiApplication::clipboard()->setText(QStringLiteral("5"));
       QLineEdit theirs;
-      TEdit ours;
+      TNativeEdit ours;
       for (auto* f : {static_cast<QWidget*>(&theirs), static_cast<QWidget*>(&ours)})
         f->resize(120, 24);
       theirs.setText(QStringLiteral("0,01"));
@@ -563,7 +563,7 @@ TEST(Edit, TheContextMenuIsALineEditsWithItsShortcuts)
 
 TEST(Edit, EnterAndEscapeAreLeftToTheWindow)
 {
-  TEdit edit;
+  TNativeEdit edit;
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(&edit, &press);
@@ -575,7 +575,7 @@ TEST(Edit, EnterAndEscapeAreLeftToTheWindow)
 // at the end, back at the left edge at the start.
 TEST(Edit, TheCaretStaysInViewInAnyLengthOfText)
 {
-  TEdit edit;
+  TNativeEdit edit;
   edit.resize(49, 21);
   const QString digits(10'000'000, QLatin1Char('7'));
   edit.setText(digits);
@@ -598,7 +598,7 @@ TEST(Edit, TheCaretStaysInViewInAnyLengthOfText)
 
 TEST(Edit, IsEditableTextToAScreenReaderWithItsTextAsValue)
 {
-  TEdit edit;
+  TNativeEdit edit;
   edit.setText(QStringLiteral("0,5"));
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&edit);
   ASSERT_TRUE(a);
@@ -637,7 +637,7 @@ class ReaderPieces : public testing::TestWithParam<PieceCase> {};
 TEST_P(ReaderPieces, AreTheTextsPieces)
 {
   const PieceCase& c = GetParam();
-  TEdit edit;
+  TNativeEdit edit;
   edit.setText(QStringLiteral("alpha beta 0,5"));
   QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&edit)->textInterface();
   int start = -2, end = -2;
@@ -706,7 +706,7 @@ protected:
 
 TEST_F(ScreenReader, HearsTypingBackspacesTheCaretAndTheSelection)
 {
-  TEdit edit;
+  TNativeEdit edit;
   edit.setText(QStringLiteral("0,5"));
   Heard.clear();
   QTest::keyClicks(&edit, QStringLiteral("7"));
@@ -721,7 +721,7 @@ TEST_F(ScreenReader, HearsTypingBackspacesTheCaretAndTheSelection)
 
 TEST_F(ScreenReader, ReadsTheTextTheCaretAndTheSelectionAndEditsIt)
 {
-  TEdit edit;
+  TNativeEdit edit;
   edit.setText(QStringLiteral("0,25"));
   edit.setSelection(2, 2);
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&edit);

@@ -3,10 +3,13 @@
 #include "rows.h"
 #include "core/strtofloat.h"
 #include "main.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/forms.h"
 #include "platform/qt/application.h"
 #include "platform/decimalseparator.h"
 #include "platform/errors.h"
 #include "platform/messagebox.h"
+#include "platform/qt/messagebox.h"
 
 #include <gtest/gtest.h>
 
@@ -73,31 +76,31 @@ TEST_P(SetButton, StoresTheSpeedsReadBeforeAnyFailure)
 {
   const SetCase& c = GetParam();
   TForm1 form;
-  form.show();
-  form.Edit1->setText(QString::fromUtf8(c.edit1));
-  form.Edit2->setText(QString::fromUtf8(c.edit2));
-  form.Edit3->setText(QString::fromUtf8(c.edit3));
+  form.Native().show();
+  form.Edit1->Native().setText(QString::fromUtf8(c.edit1));
+  form.Edit2->Native().setText(QString::fromUtf8(c.edit2));
+  form.Edit3->Native().setText(QString::fromUtf8(c.edit3));
   AngleX = 1.25f;
 
-  TickLog ticks(form.Timer1);
+  TickLog ticks(&form.Timer1->Native());
   BoxAnswerer boxes;
-  boxes.AnswerAfterTicks(form.Timer1, 2);
-  QTest::mouseClick(form.Button1, Qt::LeftButton);
+  boxes.AnswerAfterTicks(&form.Timer1->Native(), 2);
+  QTest::mouseClick(&form.Button1->Native(), Qt::LeftButton);
 
   EXPECT_EQ((Speeds{SpeedX, SpeedY, SpeedZ}), c.expected);
   EXPECT_EQ(std::signbit(SpeedY), std::signbit(c.expected.y));
   ASSERT_EQ(boxes.seen.size(), c.message ? 1u : 0u);
   if (c.message) {
     EXPECT_EQ(boxes.seen[0].text, "Enter a valid number.");
-    EXPECT_EQ(boxes.seen[0].title, ApplicationTitle());
+    EXPECT_EQ(boxes.seen[0].title, ApplicationTitleText());
     EXPECT_EQ(boxes.seen[0].icon, "none");
     EXPECT_GE(boxes.seen[0].ticksWhileOpen, 2u);
   }
   // The fields keep what was typed, and the cube turns on from where it stood, behind
   // the box too, at the speeds as they now stand.
-  EXPECT_EQ(form.Edit1->text(), QString::fromUtf8(c.edit1));
-  EXPECT_EQ(form.Edit2->text(), QString::fromUtf8(c.edit2));
-  EXPECT_EQ(form.Edit3->text(), QString::fromUtf8(c.edit3));
+  EXPECT_EQ(form.Edit1->Native().text(), QString::fromUtf8(c.edit1));
+  EXPECT_EQ(form.Edit2->Native().text(), QString::fromUtf8(c.edit2));
+  EXPECT_EQ(form.Edit3->Native().text(), QString::fromUtf8(c.edit3));
   EXPECT_EQ(AngleX, AfterTicks(1.25f, c.expected.x, ticks.Count()));
 }
 
@@ -106,12 +109,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SetButton, testing::ValuesIn(SetCases), RowName)
 TEST(SetButtonText, MegabytesOfTextAreAnsweredWithTheMessage)
 {
   TForm1 form;
-  form.Edit1->setText(QString(4 << 20, QLatin1Char('5')) + QLatin1Char('x'));
+  form.Edit1->Native().setText(QString(4 << 20, QLatin1Char('5')) + QLatin1Char('x'));
   BoxAnswerer boxes;
   form.Button1Click(form.Button1);
   ASSERT_EQ(boxes.seen.size(), 1u);
   EXPECT_EQ(boxes.seen[0].text, "Enter a valid number.");
-  EXPECT_EQ(form.Edit1->text().size(), (4 << 20) + 1);
+  EXPECT_EQ(form.Edit1->Native().text().size(), (4 << 20) + 1);
 }
 
 struct AnswerCase {

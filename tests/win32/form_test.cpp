@@ -5,7 +5,10 @@
 #include "core/strtofloat.h"
 #include "main.h"
 #include "scene.h"
+#include "platform/application.h"
 #include "platform/win32/application.h"
+#include "platform/win32/controls.h"
+#include "platform/win32/forms.h"
 
 #include "platform/errors.h"
 
@@ -119,8 +122,8 @@ protected:
   void SetClientSize(int Width, int Height)
   {
     RECT r{0, 0, Width, Height};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(form->Handle(), GWL_STYLE)), FALSE, 0);
-    SetWindowPos(form->Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(form->Native().Handle(), GWL_STYLE)), FALSE, 0);
+    SetWindowPos(form->Native().Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER);
   }
 
@@ -133,11 +136,12 @@ protected:
 TEST_F(Form, OpensAtTheLayoutsOuterSizeWithTheClientItsFrameLeaves)
 {
   RECT outer{};
-  GetWindowRect(form->Handle(), &outer);
+  GetWindowRect(form->Native().Handle(), &outer);
   EXPECT_EQ(outer.right - outer.left, 691);
   EXPECT_EQ(outer.bottom - outer.top, 480);
   RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(form->Handle(), GWL_STYLE)), FALSE, 0);
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(form->Native().Handle(), GWL_STYLE)), FALSE,
+                     0);
   const int width = 691 - (frame.right - frame.left), height = 480 - (frame.bottom - frame.top);
   EXPECT_EQ(form->ClientWidth(), width);
   EXPECT_EQ(form->ClientHeight(), height);
@@ -158,7 +162,7 @@ TEST_F(Form, TheFontIsTheLayoutsOnThisScreenAndTheControlsFollowItsLineHeight)
   if (const char* expected = std::getenv("EXPECTED_DPI")) {
     EXPECT_EQ(dpi, std::atoi(expected)) << "the screen's resolution";
   }
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(form->Edit1->Handle(), WM_GETFONT, 0, 0));
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(form->Edit1->Native().Handle(), WM_GETFONT, 0, 0));
   LOGFONTW asked{};
   ASSERT_TRUE(GetObjectW(font, sizeof asked, &asked));
   EXPECT_EQ(asked.lfHeight, -MulDiv(11, dpi, 96));
@@ -170,12 +174,12 @@ TEST_F(Form, TheFontIsTheLayoutsOnThisScreenAndTheControlsFollowItsLineHeight)
   const auto scaled = [&](int Pixels) { return MulDiv(Pixels, static_cast<int>(metrics.tmHeight), 13); };
 
   const int right = form->ClientWidth() - scaled(683);
-  const RECT edit = PlaceInClient(form->Edit1->Handle());
+  const RECT edit = PlaceInClient(form->Edit1->Native().Handle());
   EXPECT_EQ(edit.left, right + scaled(619));
   EXPECT_EQ(edit.top, scaled(8));
   EXPECT_EQ(edit.right, right + scaled(668));
   EXPECT_EQ(edit.bottom, scaled(29));
-  const RECT set = PlaceInClient(form->Button1->Handle());
+  const RECT set = PlaceInClient(form->Button1->Native().Handle());
   EXPECT_EQ(set.left, right + scaled(595));
   EXPECT_EQ(set.top, scaled(88));
   EXPECT_EQ(set.bottom, scaled(113));
@@ -188,34 +192,34 @@ TEST_F(Form, TheFontIsTheLayoutsOnThisScreenAndTheControlsFollowItsLineHeight)
 TEST_F(Form, HasTheLayoutsCaptionControlsAndTabOrder)
 {
   const int dw = form->ClientWidth() - 683;
-  EXPECT_EQ(TextOf(form->Handle()), L"Cubewhirl");
+  EXPECT_EQ(TextOf(form->Native().Handle()), L"Cubewhirl");
   struct Row {
-    TControl* control;
+    HWND control;
     RECT place;
     const wchar_t* text;
   };
-  const Row rows[] = {{form->Edit1, {619 + dw, 8, 668 + dw, 29}, L"0,01"},
-                      {form->Edit2, {619 + dw, 32, 668 + dw, 53}, L"0,01"},
-                      {form->Edit3, {619 + dw, 56, 668 + dw, 77}, L"0,01"},
-                      {form->Button1, {595 + dw, 88, 670 + dw, 113}, L"SET"}};
+  const Row rows[] = {{form->Edit1->Native().Handle(), {619 + dw, 8, 668 + dw, 29}, L"0,01"},
+                      {form->Edit2->Native().Handle(), {619 + dw, 32, 668 + dw, 53}, L"0,01"},
+                      {form->Edit3->Native().Handle(), {619 + dw, 56, 668 + dw, 77}, L"0,01"},
+                      {form->Button1->Native().Handle(), {595 + dw, 88, 670 + dw, 113}, L"SET"}};
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const Row& r = rows[i];
     SCOPED_TRACE(i);
-    const RECT place = PlaceInClient(r.control->Handle());
+    const RECT place = PlaceInClient(r.control);
     EXPECT_TRUE(EqualRect(&place, &r.place))
         << place.left << "," << place.top << "," << place.right << "," << place.bottom;
-    EXPECT_EQ(TextOf(r.control->Handle()), r.text);
+    EXPECT_EQ(TextOf(r.control), r.text);
     // The window's font: 11 pixels high.
     LOGFONTW font{};
-    ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(r.control->Handle(), WM_GETFONT, 0, 0)),
-                           sizeof font, &font));
+    ASSERT_TRUE(
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(r.control, WM_GETFONT, 0, 0)), sizeof font, &font));
     EXPECT_EQ(font.lfHeight, -11);
     // Tab goes on to the next one, and from SET back to the first field.
-    const HWND next = rows[(i + 1) % std::size(rows)].control->Handle();
-    EXPECT_EQ(GetNextDlgTabItem(form->Handle(), r.control->Handle(), FALSE), next);
+    const HWND next = rows[(i + 1) % std::size(rows)].control;
+    EXPECT_EQ(GetNextDlgTabItem(form->Native().Handle(), r.control, FALSE), next);
   }
   // SET is no default button: Enter in a field does not press it.
-  EXPECT_FALSE(GetWindowLongW(form->Button1->Handle(), GWL_STYLE) & BS_DEFPUSHBUTTON);
+  EXPECT_FALSE(GetWindowLongW(form->Button1->Native().Handle(), GWL_STYLE) & BS_DEFPUSHBUTTON);
   EXPECT_EQ(form->Timer1->Interval(), 10);
 }
 
@@ -240,7 +244,7 @@ TEST_F(Form, CarriesTheIconAt16To48PixelsBesideThe16ColourImage)
     EXPECT_EQ(entry[2], images[i].colours);
     EXPECT_EQ(entry[6] | entry[7] << 8, images[i].bits);
   }
-  EXPECT_NE(GetClassLongPtrW(form->Handle(), GCLP_HICON), 0);
+  EXPECT_NE(GetClassLongPtrW(form->Native().Handle(), GCLP_HICON), 0);
 }
 
 // What Explorer's Details tab shows: the product, what it is, its version, the
@@ -281,15 +285,15 @@ TEST_F(Form, AResizeMovesTheControlsThenFitsTheImageAndTheCentre)
   EXPECT_EQ(BackBuffer->Height(), 700);
   EXPECT_EQ(CenterX, 500.5f);
   EXPECT_EQ(CenterY, 350.0f);
-  EXPECT_EQ(PlaceInClient(form->Edit1->Handle()).left, 1001 - 683 + 619);
-  EXPECT_EQ(PlaceInClient(form->Button1->Handle()).top, 88);
+  EXPECT_EQ(PlaceInClient(form->Edit1->Native().Handle()).left, 1001 - 683 + 619);
+  EXPECT_EQ(PlaceInClient(form->Button1->Native().Handle()).top, 88);
 
   // Minimised, the client size reads as the restored window's, and nothing changes.
-  ShowWindow(form->Handle(), SW_MINIMIZE);
+  ShowWindow(form->Native().Handle(), SW_MINIMIZE);
   EXPECT_EQ(form->ClientWidth(), 1001);
   EXPECT_EQ(BackBuffer->Width(), 1001);
   EXPECT_EQ(CenterX, 500.5f);
-  ShowWindow(form->Handle(), SW_RESTORE);
+  ShowWindow(form->Native().Handle(), SW_RESTORE);
   EXPECT_EQ(BackBuffer->Width(), 1001);
 }
 
@@ -297,25 +301,25 @@ TEST_F(Form, AResizeMovesTheControlsThenFitsTheImageAndTheCentre)
 // it was, and what the resize uncovered in the window's background colour.
 TEST_F(Form, AResizeKeepsTheLastFrameUntilTheNextTick)
 {
-  ShowWindow(form->Handle(), SW_SHOWNORMAL);
+  ShowWindow(form->Native().Handle(), SW_SHOWNORMAL);
   form->Timer1Timer(form->Timer1);
   SetClientSize(1001, 700);
-  InvalidateRect(form->Handle(), nullptr, FALSE);
-  UpdateWindow(form->Handle());
-  HDC dc = GetDC(form->Handle());
+  InvalidateRect(form->Native().Handle(), nullptr, FALSE);
+  UpdateWindow(form->Native().Handle());
+  HDC dc = GetDC(form->Native().Handle());
   const COLORREF outline = GetPixel(dc, 242, 223), face = GetPixel(dc, 341, 223),
                  uncovered = GetPixel(dc, 900, 600);
-  ReleaseDC(form->Handle(), dc);
+  ReleaseDC(form->Native().Handle(), dc);
   EXPECT_EQ(outline, RGB(255, 255, 255));
   EXPECT_EQ(face, RGB(0, 128, 0));
   EXPECT_EQ(uncovered, GetSysColor(COLOR_BTNFACE));
 
   // The next tick draws at the new size, centred.
   form->Timer1Timer(form->Timer1);
-  dc = GetDC(form->Handle());
+  dc = GetDC(form->Native().Handle());
   EXPECT_EQ(GetPixel(dc, 400, 350), RGB(255, 255, 255));
   EXPECT_EQ(GetPixel(dc, 242, 223), RGB(0, 0, 0));
-  ReleaseDC(form->Handle(), dc);
+  ReleaseDC(form->Native().Handle(), dc);
 }
 
 TEST_F(Form, ReadsTheDecimalSymbolAgainWhenTheSystemAnnouncesAChange)
@@ -324,14 +328,14 @@ TEST_F(Form, ReadsTheDecimalSymbolAgainWhenTheSystemAnnouncesAChange)
   GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved, 8);
   for (const wchar_t* symbol : {L",", L"."}) {
     ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol));
-    SendMessageW(form->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    SendMessageW(form->Native().Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
     EXPECT_EQ(DecimalSeparator, static_cast<char16_t>(symbol[0]));
   }
   // SET with the defaults under a comma.
   ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L","));
-  SendMessageW(form->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+  SendMessageW(form->Native().Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
   SpeedX = SpeedY = SpeedZ = 0;
-  SendMessageW(form->Button1->Handle(), BM_CLICK, 0, 0);
+  SendMessageW(form->Button1->Native().Handle(), BM_CLICK, 0, 0);
   EXPECT_EQ(SpeedX, 0.01f);
   EXPECT_EQ(SpeedY, 0.01f);
   EXPECT_EQ(SpeedZ, 0.01f);
@@ -360,11 +364,11 @@ TEST_F(Form, SetReadsTheFieldsInTurnAndAnswersABadOneWithOneBoxWithoutIcon)
     SpeedX = 1;
     SpeedY = 2;
     SpeedZ = 3;
-    SetWindowTextW(form->Edit1->Handle(), r.texts[0]);
-    SetWindowTextW(form->Edit2->Handle(), r.texts[1]);
-    SetWindowTextW(form->Edit3->Handle(), r.texts[2]);
+    SetWindowTextW(form->Edit1->Native().Handle(), r.texts[0]);
+    SetWindowTextW(form->Edit2->Native().Handle(), r.texts[1]);
+    SetWindowTextW(form->Edit3->Native().Handle(), r.texts[2]);
     BoxAnswerer answerer;
-    SendMessageW(form->Button1->Handle(), BM_CLICK, 0, 0);
+    SendMessageW(form->Button1->Native().Handle(), BM_CLICK, 0, 0);
     const SeenBox box = answerer.Stop();
     EXPECT_EQ(SpeedX, r.x);
     EXPECT_EQ(SpeedY, r.y);
@@ -372,18 +376,18 @@ TEST_F(Form, SetReadsTheFieldsInTurnAndAnswersABadOneWithOneBoxWithoutIcon)
     EXPECT_EQ(box.seen, r.box);
     if (r.box) {
       EXPECT_EQ(box.text, L"Enter a valid number.");
-      EXPECT_EQ(box.caption, ApplicationTitle());
+      EXPECT_EQ(box.caption, std::wstring(ApplicationTitle().begin(), ApplicationTitle().end()));
       EXPECT_FALSE(box.icon);
     }
     // The fields keep what was typed.
-    EXPECT_EQ(TextOf(form->Edit2->Handle()), r.texts[1]);
+    EXPECT_EQ(TextOf(form->Edit2->Native().Handle()), r.texts[1]);
   }
   SpeedX = SpeedY = SpeedZ = 0;
 }
 
 TEST_F(Form, AnErrorEscapingAHandlerIsReportedWithTheErrorIconAndItsMessage)
 {
-  EXPECT_EQ(ApplicationTitle(), L"unit_tests") << "the executable's name up to its first dot";
+  EXPECT_EQ(ApplicationTitle(), u"unit_tests") << "the executable's name up to its first dot";
   struct Row {
     const char* name;
     void (*raise)();
@@ -404,7 +408,7 @@ TEST_F(Form, AnErrorEscapingAHandlerIsReportedWithTheErrorIconAndItsMessage)
     const SeenBox box = answerer.Stop();
     EXPECT_TRUE(box.seen);
     EXPECT_EQ(box.text, r.text);
-    EXPECT_EQ(box.caption, ApplicationTitle());
+    EXPECT_EQ(box.caption, std::wstring(ApplicationTitle().begin(), ApplicationTitle().end()));
     EXPECT_TRUE(box.icon);
   }
 }

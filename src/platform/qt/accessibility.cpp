@@ -20,7 +20,7 @@ class FieldAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {
 public:
-  explicit FieldAccessible(TEdit* Field) : QAccessibleWidget(Field, QAccessible::EditableText) {}
+  explicit FieldAccessible(TNativeEdit* Field) : QAccessibleWidget(Field, QAccessible::EditableText) {}
 
   void* interface_cast(QAccessible::InterfaceType Type) override
   {
@@ -114,7 +114,7 @@ public:
   }
 
 private:
-  TEdit* Field() const { return static_cast<TEdit*>(widget()); }
+  TNativeEdit* Field() const { return static_cast<TNativeEdit*>(widget()); }
 
   // The piece (a character, word or sentence, or the whole line) at Offset, or the
   // one before or after it.
@@ -166,7 +166,7 @@ QAccessibleInterface* Factory(const QString& ClassName, QObject* Object)
 {
   // Our classes carry no meta-object of their own: Qt asks by their Qt base's name.
   if (ClassName == QLatin1String("QWidget")) {
-    if (auto* field = dynamic_cast<TEdit*>(Object))
+    if (auto* field = dynamic_cast<TNativeEdit*>(Object))
       return new FieldAccessible(field);
     // The only other window of ours without a class of Qt's is the form.
     if (auto* window = qobject_cast<QWidget*>(Object); window && window->isWindow())

@@ -1,8 +1,13 @@
+#include "platform/application.h"
+
 #include "platform/qt/application.h"
 
 #include "platform/qt/accessibility.h"
 #include "platform/decimalseparator.h"
 #include "platform/errors.h"
+#include "platform/forms.h"
+#include "platform/qt/forms.h"
+#include "platform/qt/signals.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -21,7 +26,7 @@
 
 namespace {
 
-QString Title;
+std::u16string Title;
 
 // Until a window has painted once, there is no window to report a failure in: it
 // ends the program with one line that names it, and exit status 1. Nothing on that
@@ -85,7 +90,7 @@ void SetProgramName(const char* Argv0)
 // a report is up, a failure that its own event loop meets again is not stacked on it.
 // A locale change reaches the decimal separator here, not through a filter that
 // every event of the program would pass.
-class TApplication : public QApplication {
+class TGuardedApplication : public QApplication {
 public:
   using QApplication::QApplication;
 
@@ -219,17 +224,23 @@ void ChooseNoWaylandClientBuffers()
 
 } // namespace
 
-QString TitleFromFileName(const QString& FileName)
+std::u16string TitleFromFileName(std::u16string_view FileName)
 {
-  QString name = FileName.section(QLatin1Char('.'), 0, 0);
+  const QString file = QString::fromUtf16(FileName.data(), static_cast<qsizetype>(FileName.size()));
+  QString name = file.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
   if (name.size() > 1)
     name = name.left(1) + name.mid(1).toLower();
-  return name;
+  return name.toStdU16String();
 }
 
-QString ApplicationTitle()
+const std::u16string& ApplicationTitle()
 {
   return Title;
+}
+
+QString ApplicationTitleText()
+{
+  return QString::fromStdU16String(Title);
 }
 
 namespace {
@@ -250,7 +261,7 @@ void LoadQtTranslations()
 
 void InitApplication()
 {
-  Title = TitleFromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+  Title = TitleFromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdU16String());
   ReadDecimalSeparator();
   InstallAccessibility();
   LoadQtTranslations();
@@ -274,11 +285,40 @@ std::unique_ptr<QApplication> CreateApplication(int& Argc, char** Argv)
   SetProgramName(Argc > 0 ? Argv[0] : nullptr);
   ChooseNoWaylandClientBuffers();
   previousHandler = qInstallMessageHandler(StartupHandler);
-  std::unique_ptr<QApplication> app = std::make_unique<TApplication>(Argc, Argv);
+  std::unique_ptr<QApplication> app = std::make_unique<TGuardedApplication>(Argc, Argv);
   qInstallMessageHandler(choseNoClientBuffers ? QuietAboutNoClientBuffers : previousHandler);
   for (const HeldMessage& m : heldMessages)
     qt_message_output(m.type, QMessageLogContext(), m.text);
   heldMessages.clear();
   InitApplication();
   return app;
+}
+
+namespace {
+
+std::unique_ptr<QApplication> application;
+
+} // namespace
+
+TApplication::TApplication(int& Argc, char** Argv)
+{
+  // Qt is told only the program's name: nothing on the command line changes what
+  // the program does.
+  static char name[] = "cubewhirl";
+  static char* qtArgv[] = {Argc > 0 && Argv && Argv[0] ? Argv[0] : name, nullptr};
+  static int qtArgc = 1;
+  EndFailuresUntilTheWindowOpens();
+  application = CreateApplication(qtArgc, qtArgv);
+  QuitOnTerminationSignals();
+}
+
+TApplication::~TApplication()
+{
+  application.reset();
+}
+
+int TApplication::Run(TForm& Main)
+{
+  Main.Native().show();
+  return QApplication::exec();
 }

@@ -2,7 +2,12 @@
 
 #include <QKeyEvent>
 
-void TButton::keyPressEvent(QKeyEvent* Event)
+TNativeButton::TNativeButton(QWidget* Parent) : QPushButton(Parent)
+{
+  setAutoDefault(false);
+}
+
+void TNativeButton::keyPressEvent(QKeyEvent* Event)
 {
   const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
   if (enter && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -12,7 +17,7 @@ void TButton::keyPressEvent(QKeyEvent* Event)
   QPushButton::keyPressEvent(Event);
 }
 
-void TButton::SetOnClick(std::function<void()> Handler)
+void TNativeButton::SetOnClick(std::function<void()> Handler)
 {
   connect(this, &QPushButton::clicked, this, std::move(Handler));
 }

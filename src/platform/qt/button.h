@@ -8,9 +8,9 @@
 
 // A button that Enter and keypad Enter press while it has the focus, as Space does.
 // It is no default button: Enter elsewhere does not reach it.
-class TButton : public QPushButton {
+class TNativeButton : public QPushButton {
 public:
-  using QPushButton::QPushButton;
+  explicit TNativeButton(QWidget* Parent = nullptr);
   void SetOnClick(std::function<void()> Handler);
 
 protected:

@@ -1,9 +1,23 @@
-// The components on Linux: the timer (the field and the button are Qt widgets of
-// their own, in edit and button).
-
 #include "platform/controls.h"
 
-TTimer::TTimer(QObject& Owner, int Milliseconds, std::function<void()> Handler) : QTimer(&Owner)
+#include "platform/qt/controls.h"
+
+std::u16string_view TEdit::Text() const
+{
+  return native.Text();
+}
+
+void TButton::SetOnClick(std::function<void()> Handler)
+{
+  native.SetOnClick(std::move(Handler));
+}
+
+int TTimer::Interval() const
+{
+  return native.interval();
+}
+
+TNativeTimer::TNativeTimer(QObject& Owner, int Milliseconds, std::function<void()> Handler) : QTimer(&Owner)
 {
   setTimerType(Qt::PreciseTimer);
   setInterval(Milliseconds);

@@ -93,7 +93,7 @@ QString ShortcutText(QKeySequence::StandardKey Key)
 
 } // namespace
 
-TEdit::TEdit(QWidget* Parent) : QWidget(Parent)
+TNativeEdit::TNativeEdit(QWidget* Parent) : QWidget(Parent)
 {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -103,14 +103,14 @@ TEdit::TEdit(QWidget* Parent) : QWidget(Parent)
   setAcceptDrops(true);
 }
 
-TEdit::~TEdit() = default;
+TNativeEdit::~TNativeEdit() = default;
 
-QString TEdit::text() const
+QString TNativeEdit::text() const
 {
   return Slice(0, length());
 }
 
-QString TEdit::Slice(int From, int To) const
+QString TNativeEdit::Slice(int From, int To) const
 {
   From = std::clamp(From, 0, length());
   To = std::clamp(To, From, length());
@@ -120,7 +120,7 @@ QString TEdit::Slice(int From, int To) const
   return s;
 }
 
-void TEdit::setText(const QString& Text)
+void TNativeEdit::setText(const QString& Text)
 {
   // The whole old text only for a reader that listens: it costs its length.
   const QString removed = QAccessible::isActive() ? text() : QString();
@@ -134,18 +134,18 @@ void TEdit::setText(const QString& Text)
   Reflow(nullptr);
 }
 
-void TEdit::setCursorPosition(int Position)
+void TNativeEdit::setCursorPosition(int Position)
 {
   MoveCursor(std::max(0, Position), false);
   Reflow(nullptr);
 }
 
-QString TEdit::selectedText() const
+QString TNativeEdit::selectedText() const
 {
   return Slice(selectionStart(), selectionEnd());
 }
 
-void TEdit::setSelection(int Start, int Length)
+void TNativeEdit::setSelection(int Start, int Length)
 {
   Start = std::clamp(Start, 0, length());
   const int end = std::clamp(Start + Length, 0, length());
@@ -154,20 +154,20 @@ void TEdit::setSelection(int Start, int Length)
   Reflow(nullptr);
 }
 
-void TEdit::selectAll()
+void TNativeEdit::selectAll()
 {
   cursor = anchor = 0;
   MoveCursor(length(), true);
   Reflow(nullptr);
 }
 
-void TEdit::deselect()
+void TNativeEdit::deselect()
 {
   anchor = cursor;
   Reflow(nullptr);
 }
 
-void TEdit::insert(const QString& Text)
+void TNativeEdit::insert(const QString& Text)
 {
   const Pin pin = PinFor(rightToLeft ? selectionEnd() : selectionStart(),
                          selectionStart() + static_cast<int>(Text.size()));
@@ -176,31 +176,31 @@ void TEdit::insert(const QString& Text)
   Reflow(&pin);
 }
 
-void TEdit::cut()
+void TNativeEdit::cut()
 {
   copy();
   Delete();
   Reflow(nullptr);
 }
 
-void TEdit::copy() const
+void TNativeEdit::copy() const
 {
   CopyTo(selectionStart(), selectionEnd(), QClipboard::Clipboard);
 }
 
-void TEdit::CopyTo(int From, int To, QClipboard::Mode Mode) const
+void TNativeEdit::CopyTo(int From, int To, QClipboard::Mode Mode) const
 {
   if (From < To)
     QGuiApplication::clipboard()->setText(Slice(From, To), Mode);
 }
 
-void TEdit::OfferSelection() const
+void TNativeEdit::OfferSelection() const
 {
   if (QGuiApplication::clipboard()->supportsSelection())
     CopyTo(selectionStart(), selectionEnd(), QClipboard::Selection);
 }
 
-void TEdit::paste()
+void TNativeEdit::paste()
 {
   const QString pasted = QGuiApplication::clipboard()->text();
   if (pasted.isEmpty() && !hasSelectedText())
@@ -211,13 +211,13 @@ void TEdit::paste()
   Separate();
 }
 
-void TEdit::undo()
+void TNativeEdit::undo()
 {
   Undo();
   Reflow(nullptr);
 }
 
-void TEdit::redo()
+void TNativeEdit::redo()
 {
   Redo();
   Reflow(nullptr);
@@ -225,7 +225,7 @@ void TEdit::redo()
 
 // Every edit of the text: a failed allocation, or too little room left after it,
 // throws before anything changes.
-void TEdit::Replace(int From, int To, const QString& With)
+void TNativeEdit::Replace(int From, int To, const QString& With)
 {
   const std::size_t removed = static_cast<std::size_t>(To - From);
   const std::size_t bytes = buffer.BytesToReplace(removed, static_cast<std::size_t>(With.size()));
@@ -237,7 +237,7 @@ void TEdit::Replace(int From, int To, const QString& With)
 
 // The change itself, with no check: where the text does not outgrow its room (taking
 // an edit back), it allocates nothing.
-void TEdit::Change(int From, int To, const QString& With)
+void TNativeEdit::Change(int From, int To, const QString& With)
 {
   buffer.Replace(static_cast<std::size_t>(From), static_cast<std::size_t>(To),
                  {reinterpret_cast<const char16_t*>(With.utf16()), static_cast<std::size_t>(With.size())});
@@ -248,7 +248,7 @@ void TEdit::Change(int From, int To, const QString& With)
 // The text runs the way of its first character that has a way of its own, as in a
 // line edit, looked for among the first DirectionReach. An edit after that character
 // leaves it; one before it looks again from the edit on.
-void TEdit::FindDirection(int From, int To, int Inserted)
+void TNativeEdit::FindDirection(int From, int To, int Inserted)
 {
   if (firstStrong >= 0 && firstStrong < From)
     return;
@@ -277,7 +277,7 @@ void TEdit::FindDirection(int From, int To, int Inserted)
 
 // Undo history, as a plain line edit keeps it: an entry merges into the run before
 // it when it continues it, and a separator goes in first when the caret has moved.
-void TEdit::AddCommand(Command C)
+void TNativeEdit::AddCommand(Command C)
 {
   history.erase(history.begin() + static_cast<std::ptrdiff_t>(undoState), history.end());
   if (separator && undoState > 0 && history.back().op != Op::Separator) {
@@ -306,7 +306,7 @@ void TEdit::AddCommand(Command C)
   undoState = history.size();
 }
 
-void TEdit::TrimHistory()
+void TNativeEdit::TrimHistory()
 {
   const qsizetype allowed = UndoShare * std::max<qsizetype>(length(), UndoFloor);
   std::size_t oldest = 0;
@@ -320,7 +320,7 @@ void TEdit::TrimHistory()
   }
 }
 
-void TEdit::InsertText(const QString& Text)
+void TNativeEdit::InsertText(const QString& Text)
 {
   if (Text.isEmpty())
     return;
@@ -340,7 +340,7 @@ void TEdit::InsertText(const QString& Text)
   TrimHistory();
 }
 
-void TEdit::RemoveSelectedText()
+void TNativeEdit::RemoveSelectedText()
 {
   if (!hasSelectedText())
     return;
@@ -358,7 +358,7 @@ void TEdit::RemoveSelectedText()
 
 // Backspace takes one code point, Delete one grapheme: a character and the marks on
 // it go with Delete, while Backspace lets a mark be typed again.
-void TEdit::DeleteAt(int Position, int Count, Op How)
+void TNativeEdit::DeleteAt(int Position, int Count, Op How)
 {
   if (Count <= 0 || Position < 0 || Position + Count > length())
     return;
@@ -376,7 +376,7 @@ void TEdit::DeleteAt(int Position, int Count, Op How)
   TrimHistory();
 }
 
-void TEdit::Delete()
+void TNativeEdit::Delete()
 {
   if (hasSelectedText())
     RemoveSelectedText();
@@ -384,7 +384,7 @@ void TEdit::Delete()
     DeleteAt(cursor, NextCharacter(cursor) - cursor, Op::Delete);
 }
 
-void TEdit::Backspace()
+void TNativeEdit::Backspace()
 {
   if (hasSelectedText()) {
     RemoveSelectedText();
@@ -399,7 +399,7 @@ void TEdit::Backspace()
   DeleteAt(from, cursor - from, Op::Remove);
 }
 
-void TEdit::Undo()
+void TNativeEdit::Undo()
 {
   anchor = cursor;
   // A step is counted as undone only once it is: an edit that fails leaves it done.
@@ -439,7 +439,7 @@ void TEdit::Undo()
   }
 }
 
-void TEdit::Redo()
+void TNativeEdit::Redo()
 {
   anchor = cursor;
   while (undoState < history.size()) {
@@ -475,7 +475,7 @@ void TEdit::Redo()
   }
 }
 
-void TEdit::MoveCursor(int Position, bool Select)
+void TNativeEdit::MoveCursor(int Position, bool Select)
 {
   Position = std::clamp(Position, 0, length());
   if (Position != cursor)
@@ -486,7 +486,7 @@ void TEdit::MoveCursor(int Position, bool Select)
   caretShown = true;
 }
 
-int TEdit::NextCharacter(int Position) const
+int TNativeEdit::NextCharacter(int Position) const
 {
   const int size = length();
   if (Position >= size)
@@ -498,7 +498,7 @@ int TEdit::NextCharacter(int Position) const
   return at <= 0 ? Position + 1 : Position + static_cast<int>(at);
 }
 
-int TEdit::PreviousCharacter(int Position) const
+int TNativeEdit::PreviousCharacter(int Position) const
 {
   if (Position <= 0)
     return 0;
@@ -513,7 +513,7 @@ int TEdit::PreviousCharacter(int Position) const
 
 // Words as a line edit steps over them: its text layout's own word stops, looked
 // for in the stretch around the position.
-int TEdit::NextWord(int Position) const
+int TNativeEdit::NextWord(int Position) const
 {
   const int from = std::max(0, Position - BoundaryReach);
   const int to = std::min(length(), Position + BoundaryReach);
@@ -521,7 +521,7 @@ int TEdit::NextWord(int Position) const
   return from + words.nextCursorPosition(Position - from, QTextLayout::SkipWords);
 }
 
-int TEdit::PreviousWord(int Position) const
+int TNativeEdit::PreviousWord(int Position) const
 {
   const int from = std::max(0, Position - BoundaryReach);
   const int to = std::min(length(), Position + BoundaryReach);
@@ -529,7 +529,7 @@ int TEdit::PreviousWord(int Position) const
   return from + words.previousCursorPosition(Position - from, QTextLayout::SkipWords);
 }
 
-void TEdit::SelectWordAt(int Position)
+void TNativeEdit::SelectWordAt(int Position)
 {
   const int next = std::min(Position + 1, length());
   const int start = PreviousWord(next);
@@ -540,7 +540,7 @@ void TEdit::SelectWordAt(int Position)
   MoveCursor(end, true);
 }
 
-QRect TEdit::ContentRect() const
+QRect TNativeEdit::ContentRect() const
 {
   QStyleOptionFrame panel;
   panel.initFrom(this);
@@ -551,12 +551,12 @@ QRect TEdit::ContentRect() const
 
 // How many characters from the first shown can be on screen: every character but a
 // combining mark takes at least a pixel.
-int TEdit::ShownLength() const
+int TNativeEdit::ShownLength() const
 {
   return 2 * std::max(ContentRect().width(), 0) + 16;
 }
 
-QTextLayout& TEdit::Layout() const
+QTextLayout& TNativeEdit::Layout() const
 {
   if (!laidOut) {
     auto layout = std::make_unique<QTextLayout>(Slice(windowFrom, windowTo), font());
@@ -573,7 +573,7 @@ QTextLayout& TEdit::Layout() const
   return *laidOut;
 }
 
-int TEdit::LayoutX(int Position) const
+int TNativeEdit::LayoutX(int Position) const
 {
   const QTextLine line = Layout().lineAt(0);
   if (!line.isValid())
@@ -581,7 +581,7 @@ int TEdit::LayoutX(int Position) const
   return qRound(line.cursorToX(std::clamp(Position, windowFrom, windowTo) - windowFrom));
 }
 
-TEdit::Pin TEdit::PinFor(int Before, int After) const
+TNativeEdit::Pin TNativeEdit::PinFor(int Before, int After) const
 {
   if (Before < windowFrom || Before > windowTo)
     return {-1, -1, 0};
@@ -591,7 +591,7 @@ TEdit::Pin TEdit::PinFor(int Before, int After) const
 // Once the text or the caret has changed: the stretch to lay out, the scrolling,
 // and what screen readers and input methods are told. A long text is laid out only
 // around the caret, and keeps Kept where it was on screen as that stretch moves.
-void TEdit::Reflow(const Pin* Kept)
+void TNativeEdit::Reflow(const Pin* Kept)
 {
   const int size = length();
   int from = 0, to = size;
@@ -629,7 +629,7 @@ void TEdit::Reflow(const Pin* Kept)
 
 // The scrolling of a plain line edit: a text that fits is aligned (to the right when
 // it runs right to left); one that does not keeps the caret in view.
-void TEdit::ScrollToCursor()
+void TNativeEdit::ScrollToCursor()
 {
   const QTextLine line = Layout().lineAt(0);
   if (!line.isValid())
@@ -651,7 +651,7 @@ void TEdit::ScrollToCursor()
 
 // What screen readers are told: text that went or came at From, and where the caret
 // and the selection are now.
-void TEdit::NotifyText(int From, const QString& Removed, const QString& Inserted)
+void TNativeEdit::NotifyText(int From, const QString& Removed, const QString& Inserted)
 {
   if (Removed.isEmpty() && Inserted.isEmpty())
     return;
@@ -667,7 +667,7 @@ void TEdit::NotifyText(int From, const QString& Removed, const QString& Inserted
   }
 }
 
-void TEdit::NotifyCaret()
+void TNativeEdit::NotifyCaret()
 {
   // An empty selection is none, wherever the caret is.
   const int start = hasSelectedText() ? selectionStart() : -1;
@@ -687,13 +687,13 @@ void TEdit::NotifyCaret()
   }
 }
 
-int TEdit::TextTop() const
+int TNativeEdit::TextTop() const
 {
   const QRect r = ContentRect();
   return r.y() + (r.height() - fontMetrics().height() + 1) / 2;
 }
 
-int TEdit::PositionAt(int X) const
+int TNativeEdit::PositionAt(int X) const
 {
   const QTextLine line = Layout().lineAt(0);
   if (!line.isValid())
@@ -701,14 +701,14 @@ int TEdit::PositionAt(int X) const
   return windowFrom + line.xToCursor(X - ContentRect().x() + hscroll, QTextLine::CursorBetweenCharacters);
 }
 
-QRect TEdit::cursorRect() const
+QRect TNativeEdit::cursorRect() const
 {
   const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
   return QRect(ContentRect().x() + LayoutX(cursor) - hscroll - 1, TextTop(), width + 2,
                fontMetrics().height());
 }
 
-QRect TEdit::CharacterRect(int Position) const
+QRect TNativeEdit::CharacterRect(int Position) const
 {
   const int from = LayoutX(Position);
   const int to = LayoutX(NextCharacter(Position));
@@ -716,7 +716,7 @@ QRect TEdit::CharacterRect(int Position) const
   return QRect(x + std::min(from, to), TextTop(), std::max(std::abs(to - from), 1), fontMetrics().height());
 }
 
-QSize TEdit::sizeHint() const
+QSize TNativeEdit::sizeHint() const
 {
   const QFontMetrics fm = fontMetrics();
   QStyleOptionFrame panel;
@@ -726,12 +726,12 @@ QSize TEdit::sizeHint() const
   return style()->sizeFromContents(QStyle::CT_LineEdit, &panel, text, this);
 }
 
-QSize TEdit::minimumSizeHint() const
+QSize TNativeEdit::minimumSizeHint() const
 {
   return {sizeHint().height(), sizeHint().height()};
 }
 
-QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
+QVariant TNativeEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
 {
   // Input methods see the text around the caret, never all of it.
   const int from = std::max(0, selectionStart() - BoundaryReach);
@@ -758,7 +758,7 @@ QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
   }
 }
 
-bool TEdit::event(QEvent* Event)
+bool TNativeEdit::event(QEvent* Event)
 {
   // The field's own keys are not taken as shortcuts elsewhere in the window.
   if (Event->type() == QEvent::ShortcutOverride) {
@@ -808,7 +808,7 @@ bool TEdit::event(QEvent* Event)
 
 // The keys of a plain line edit, in its order, and two of our own: Control with
 // Home or End goes to the ends, as in the platforms' other fields.
-bool TEdit::ProcessKey(QKeyEvent* Event)
+bool TNativeEdit::ProcessKey(QKeyEvent* Event)
 {
   using K = QKeySequence;
   const auto is = [Event](K::StandardKey k) { return Event->matches(k); };
@@ -902,7 +902,7 @@ bool TEdit::ProcessKey(QKeyEvent* Event)
   return true;
 }
 
-void TEdit::keyPressEvent(QKeyEvent* Event)
+void TNativeEdit::keyPressEvent(QKeyEvent* Event)
 {
   RestartBlink();
   if (!ProcessKey(Event)) {
@@ -913,7 +913,7 @@ void TEdit::keyPressEvent(QKeyEvent* Event)
   OfferSelection();
 }
 
-void TEdit::inputMethodEvent(QInputMethodEvent* Event)
+void TNativeEdit::inputMethodEvent(QInputMethodEvent* Event)
 {
   if (!Event->commitString().isEmpty() || Event->replacementLength() > 0) {
     if (Event->replacementLength() > 0) {
@@ -926,7 +926,7 @@ void TEdit::inputMethodEvent(QInputMethodEvent* Event)
   Event->accept();
 }
 
-void TEdit::mousePressEvent(QMouseEvent* Event)
+void TNativeEdit::mousePressEvent(QMouseEvent* Event)
 {
   pressedAt = Event->position().toPoint();
   if (Event->button() == Qt::RightButton)
@@ -940,7 +940,7 @@ void TEdit::mousePressEvent(QMouseEvent* Event)
   Reflow(nullptr);
 }
 
-void TEdit::mouseMoveEvent(QMouseEvent* Event)
+void TNativeEdit::mouseMoveEvent(QMouseEvent* Event)
 {
   if (!(Event->buttons() & Qt::LeftButton))
     return;
@@ -956,7 +956,7 @@ void TEdit::mouseMoveEvent(QMouseEvent* Event)
   Reflow(nullptr);
 }
 
-void TEdit::mouseReleaseEvent(QMouseEvent* Event)
+void TNativeEdit::mouseReleaseEvent(QMouseEvent* Event)
 {
   if (!QGuiApplication::clipboard()->supportsSelection())
     return;
@@ -968,7 +968,7 @@ void TEdit::mouseReleaseEvent(QMouseEvent* Event)
   }
 }
 
-void TEdit::mouseDoubleClickEvent(QMouseEvent* Event)
+void TNativeEdit::mouseDoubleClickEvent(QMouseEvent* Event)
 {
   if (Event->button() != Qt::LeftButton)
     return;
@@ -978,7 +978,7 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent* Event)
   tripleClick = Event->position().toPoint();
 }
 
-QMenu* TEdit::createStandardContextMenu()
+QMenu* TNativeEdit::createStandardContextMenu()
 {
   const auto tr = [](const char* Text) { return QCoreApplication::translate("QLineEdit", Text); };
   auto* menu = new QMenu(this);
@@ -1008,7 +1008,7 @@ QMenu* TEdit::createStandardContextMenu()
   return menu;
 }
 
-void TEdit::contextMenuEvent(QContextMenuEvent* Event)
+void TNativeEdit::contextMenuEvent(QContextMenuEvent* Event)
 {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -1016,19 +1016,19 @@ void TEdit::contextMenuEvent(QContextMenuEvent* Event)
 }
 
 // Text dragged in from elsewhere goes in where it is let go.
-void TEdit::dragEnterEvent(QDragEnterEvent* Event)
+void TNativeEdit::dragEnterEvent(QDragEnterEvent* Event)
 {
   if (Event->mimeData()->hasText())
     Event->acceptProposedAction();
 }
 
-void TEdit::dragMoveEvent(QDragMoveEvent* Event)
+void TNativeEdit::dragMoveEvent(QDragMoveEvent* Event)
 {
   if (Event->mimeData()->hasText())
     Event->acceptProposedAction();
 }
 
-void TEdit::dropEvent(QDropEvent* Event)
+void TNativeEdit::dropEvent(QDropEvent* Event)
 {
   const QString dropped = Event->mimeData()->text();
   if (dropped.isNull())
@@ -1040,7 +1040,7 @@ void TEdit::dropEvent(QDropEvent* Event)
 
 // Focus from anywhere but a click selects the whole text, so that typing replaces
 // it; focus that only comes back with the window, after a box, leaves it as it was.
-void TEdit::focusInEvent(QFocusEvent* Event)
+void TNativeEdit::focusInEvent(QFocusEvent* Event)
 {
   const bool returning = leftWithWindow && WithTheWindow(Event->reason());
   leftWithWindow = false;
@@ -1051,7 +1051,7 @@ void TEdit::focusInEvent(QFocusEvent* Event)
   QWidget::focusInEvent(Event);
 }
 
-void TEdit::focusOutEvent(QFocusEvent* Event)
+void TNativeEdit::focusOutEvent(QFocusEvent* Event)
 {
   leftWithWindow = WithTheWindow(Event->reason());
   if (!leftWithWindow)
@@ -1063,7 +1063,7 @@ void TEdit::focusOutEvent(QFocusEvent* Event)
 }
 
 // The caret stays on while keys come, and blinks once they stop.
-void TEdit::RestartBlink()
+void TNativeEdit::RestartBlink()
 {
   caretShown = true;
   if (const int flash = QGuiApplication::styleHints()->cursorFlashTime(); flash > 0)
@@ -1071,7 +1071,7 @@ void TEdit::RestartBlink()
   update(cursorRect());
 }
 
-void TEdit::timerEvent(QTimerEvent* Event)
+void TNativeEdit::timerEvent(QTimerEvent* Event)
 {
   if (Event->timerId() == tripleClickTimer.timerId()) {
     tripleClickTimer.stop();
@@ -1083,14 +1083,14 @@ void TEdit::timerEvent(QTimerEvent* Event)
   }
 }
 
-void TEdit::resizeEvent(QResizeEvent* Event)
+void TNativeEdit::resizeEvent(QResizeEvent* Event)
 {
   QWidget::resizeEvent(Event);
   laidOut.reset();
   Reflow(nullptr);
 }
 
-void TEdit::changeEvent(QEvent* Event)
+void TNativeEdit::changeEvent(QEvent* Event)
 {
   QWidget::changeEvent(Event);
   if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
@@ -1099,7 +1099,7 @@ void TEdit::changeEvent(QEvent* Event)
   }
 }
 
-void TEdit::paintEvent(QPaintEvent*)
+void TNativeEdit::paintEvent(QPaintEvent*)
 {
   QPainter painter(this);
   QStyleOptionFrame panel;

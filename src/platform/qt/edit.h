@@ -21,10 +21,10 @@
 class QMenu;
 class QTextLayout;
 
-class TEdit : public QWidget {
+class TNativeEdit : public QWidget {
 public:
-  explicit TEdit(QWidget* Parent = nullptr);
-  ~TEdit() override;
+  explicit TNativeEdit(QWidget* Parent = nullptr);
+  ~TNativeEdit() override;
 
   // The whole text (a copy); Text() is a view of it, valid until the next edit.
   QString text() const;

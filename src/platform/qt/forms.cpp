@@ -1,35 +1,103 @@
 #include "platform/forms.h"
 
-#include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "platform/qt/surface.h"
+#include "platform/layout.h"
 #include "platform/qt/application.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/forms.h"
 #include "platform/qt/x11.h"
-#include "ui_tform1.h"
 
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QTimer>
 
-// The layout's resources live in this static library, where nothing else would pull
-// them into the executable. Outside any namespace, as the macro declares a global.
+#include <stdexcept>
+
+// The layouts and the icon live in this static library, where nothing else would
+// pull them into the executable. Outside any namespace, as the macro declares a
+// global.
 static void InitResources()
 {
   Q_INIT_RESOURCE(cubewhirl);
 }
 
-TForm::TForm(QWidget* Parent) : QWidget(Parent)
+namespace {
+
+QString ToQString(const std::u16string& Text)
+{
+  return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
+} // namespace
+
+std::string LayoutText(const char* Name)
+{
+  InitResources();
+  QFile file(QStringLiteral(":/") + QString::fromUtf8(Name));
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error("The window's layout cannot be read");
+  return file.readAll().toStdString();
+}
+
+TForm::TForm() : native(std::make_unique<TNativeForm>(*this))
+{
+}
+
+TForm::~TForm() = default;
+
+int TForm::ClientWidth() const
+{
+  return native->width();
+}
+
+int TForm::ClientHeight() const
+{
+  return native->height();
+}
+
+void TForm::MakeWindow(const TLayout& Layout)
+{
+  native->MakeWindow(Layout);
+}
+
+std::unique_ptr<TObject> TForm::MakeControl(const TLayoutControl& Control)
+{
+  return native->MakeControl(Control);
+}
+
+TNativeTimer& TForm::MakeTimer(int Milliseconds, std::function<void()> Handler)
+{
+  auto* timer = new TNativeTimer(*native, Milliseconds, std::move(Handler));
+  if (!timer->isActive()) {
+    delete timer;
+    throw EOutOfResources("Not enough timers available");
+  }
+  return *timer;
+}
+
+void TForm::HoldFrame()
+{
+  native->Hold();
+}
+
+void TForm::ReleaseFrameUnlessRemade()
+{
+  native->ReleaseUnlessRemade();
+}
+
+TNativeForm::TNativeForm(TForm& Owner) : owner(Owner)
 {
   // paintEvent covers every pixel itself: no erase that could flash before it.
   setAttribute(Qt::WA_OpaquePaintEvent);
   // What iconified windows and icon-name taskbars show: the application's title,
   // while the caption stays the layout's.
-  setWindowIconText(ApplicationTitle());
+  setWindowIconText(ApplicationTitleText());
   FollowScreens();
   connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* s) {
     connect(s, &QScreen::virtualGeometryChanged, this, [this] { FollowScreens(); });
@@ -40,7 +108,7 @@ TForm::TForm(QWidget* Parent) : QWidget(Parent)
     connect(s, &QScreen::virtualGeometryChanged, this, [this] { FollowScreens(); });
 }
 
-void TForm::FollowScreens()
+void TNativeForm::FollowScreens()
 {
   QRect desktop;
   for (const QScreen* s : QGuiApplication::screens())
@@ -49,48 +117,56 @@ void TForm::FollowScreens()
     setMaximumSize(desktop.size());
 }
 
-TTimer* TForm::CreateTimer(int Milliseconds, std::function<void()> Handler)
-{
-  auto* timer = new TTimer(*this, Milliseconds, std::move(Handler));
-  if (!timer->isActive()) {
-    delete timer;
-    throw EOutOfResources("Not enough timers available");
-  }
-  return timer;
-}
-
-void TForm::LoadLayout()
+void TNativeForm::MakeWindow(const TLayout& Layout)
 {
   InitResources();
-  Ui::TForm1().setupUi(this);
-  if (const QVariant height = property("fontPixelHeight"); height.isValid()) {
+  setObjectName(QString::fromStdString(Layout.Name));
+  resize(Layout.ClientWidth, Layout.ClientHeight);
+  designedSize = QSize(Layout.ClientWidth, Layout.ClientHeight);
+  setWindowTitle(ToQString(Layout.Caption));
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/MAINICON"));
+  setWindowIcon(icon);
+  setAccessibleDescription(ToQString(Layout.AccessibleDescription));
+  if (Layout.FontPixelHeight > 0) {
     QFont f(QStringLiteral("Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(height.toInt());
+    f.setPixelSize(Layout.FontPixelHeight);
     setFont(f);
   }
-  designedSize = size();
-  handledSize = size();
-  for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    const QString anchors = child->property("anchors").toString();
-    if (anchors.isEmpty())
-      continue;
-    const QRect g = child->geometry();
-    anchored.push_back(
-        {child,
-         {anchors.contains(QLatin1String("akLeft")), anchors.contains(QLatin1String("akTop")),
-          anchors.contains(QLatin1String("akRight")), anchors.contains(QLatin1String("akBottom"))},
-         {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}});
-  }
 }
 
-void TForm::SetOnResize(std::function<void()> Handler)
+// Made in tab order, which the focus chain follows.
+std::unique_ptr<TObject> TNativeForm::MakeControl(const TLayoutControl& C)
 {
-  handledSize = size();
-  onResize = std::move(Handler);
+  QWidget* control = nullptr;
+  std::unique_ptr<TObject> made;
+  if (C.ClassName == "TEdit") {
+    auto* edit = new TNativeEdit(this);
+    edit->setText(ToQString(C.Text));
+    control = edit;
+    made = std::make_unique<TEdit>(*edit);
+  } else if (C.ClassName == "TButton") {
+    auto* button = new TNativeButton(this);
+    button->setText(ToQString(C.Text));
+    control = button;
+    made = std::make_unique<TButton>(*button);
+  } else {
+    throw std::runtime_error("The window's layout names an unknown control");
+  }
+  control->setObjectName(QString::fromStdString(C.Name));
+  control->setAccessibleName(ToQString(C.AccessibleName));
+  control->setAccessibleDescription(ToQString(C.AccessibleDescription));
+  const TRect designed{C.Left, C.Top, C.Left + C.Width, C.Top + C.Height};
+  const TAnchors anchors{C.AnchorLeft, C.AnchorTop, C.AnchorRight, C.AnchorBottom};
+  const TRect g = Anchor(designed, anchors, width() - designedSize.width(), height() - designedSize.height());
+  control->setGeometry(g.Left, g.Top, g.Right - g.Left, g.Bottom - g.Top);
+  if (C.AnchorLeft || C.AnchorTop || C.AnchorRight || C.AnchorBottom)
+    anchored.push_back({control, anchors, designed});
+  return made;
 }
 
-void TForm::resizeEvent(QResizeEvent* Event)
+void TNativeForm::resizeEvent(QResizeEvent* Event)
 {
   QWidget::resizeEvent(Event);
   // Only another program can set a larger size (X11 lets it, past the window
@@ -109,13 +185,10 @@ void TForm::resizeEvent(QResizeEvent* Event)
     return;
   }
   MoveAnchored();
-  // Qt also delivers the size a window was created with when it is first shown;
-  // only a real change reaches the handler.
-  if (onResize && size() != handledSize)
-    RunResizeHandler();
+  owner.Resized();
 }
 
-void TForm::MoveAnchored()
+void TNativeForm::MoveAnchored()
 {
   const int dw = width() - designedSize.width();
   const int dh = height() - designedSize.height();
@@ -125,37 +198,8 @@ void TForm::MoveAnchored()
   }
 }
 
-void TForm::RunResizeHandler()
-{
-  resizing.NewSize(
-      [this] {
-        handledSize = size();
-        Canvas.Hold();
-        Guarded(onResize);
-        Canvas.ReleaseUnlessRemade();
-      },
-      [this] { return size() != handledSize; });
-}
-
-void TForm::showEvent(QShowEvent* Event)
+void TNativeForm::showEvent(QShowEvent* Event)
 {
   QWidget::showEvent(Event);
   SetX11IconName(*this, windowIconText());
-}
-
-void TForm::paintEvent(QPaintEvent* Event)
-{
-  QPainter painter(this);
-  const QRegion& region = Event->region();
-  QRect image;
-  if (TBitmap* shown = Canvas.shown; shown && !shown->Empty()) {
-    const QImage& pixels = Canvas.held.isNull() ? ImageOf(*shown) : Canvas.held;
-    if (!pixels.isNull()) {
-      image = Canvas.shownArea;
-      for (const QRect& r : region.intersected(image))
-        painter.drawImage(r.topLeft(), pixels, r.translated(-image.topLeft()));
-    }
-  }
-  for (const QRect& r : region.subtracted(image))
-    painter.fillRect(r, palette().window());
 }

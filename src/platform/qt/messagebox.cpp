@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include "platform/qt/application.h"
+#include "platform/qt/messagebox.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -64,7 +65,7 @@ void RunBox(const QString& Text, BoxIcon Icon)
 
   CentredBox box(area);
   box.setObjectName(QStringLiteral("MessageBox"));
-  box.setWindowTitle(ApplicationTitle());
+  box.setWindowTitle(ApplicationTitleText());
   box.setWindowModality(Qt::ApplicationModal);
   box.setProperty("boxIcon", Icon == BoxIcon::Critical ? "critical" : "none");
 

@@ -4,15 +4,24 @@
 #include "platform/forms.h"
 
 #include "platform/graphics.h"
+#include "platform/qt/forms.h"
 #include "platform/qt/surface.h"
 
-void TWindowCanvas::Hold()
+#include <QPaintEvent>
+#include <QPainter>
+
+void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
+{
+  form.Native().Draw(X, Y, Graphic);
+}
+
+void TNativeForm::Hold()
 {
   if (shown && !shown->Empty())
     held = ImageOf(*shown);
 }
 
-void TWindowCanvas::ReleaseUnlessRemade()
+void TNativeForm::ReleaseUnlessRemade()
 {
   // Still the bitmap's own pixels: holding them on would only make the next drawing
   // copy them.
@@ -20,7 +29,7 @@ void TWindowCanvas::ReleaseUnlessRemade()
     held = QImage();
 }
 
-void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
+void TNativeForm::Draw(int X, int Y, TBitmap& Graphic)
 {
   held = QImage();
   const QRect area = Graphic.Empty() ? QRect() : QRect(X, Y, Graphic.Width(), Graphic.Height());
@@ -30,7 +39,24 @@ void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
   const QRect copy = sameImage ? changed : shownArea.united(area);
   shown = &Graphic;
   shownArea = area;
-  lastCopy = copy & form.rect();
+  lastCopy = copy & rect();
   if (!lastCopy.isEmpty())
-    form.update(lastCopy);
+    update(lastCopy);
+}
+
+void TNativeForm::paintEvent(QPaintEvent* Event)
+{
+  QPainter painter(this);
+  const QRegion& region = Event->region();
+  QRect image;
+  if (shown && !shown->Empty()) {
+    const QImage& pixels = held.isNull() ? ImageOf(*shown) : held;
+    if (!pixels.isNull()) {
+      image = shownArea;
+      for (const QRect& r : region.intersected(image))
+        painter.drawImage(r.topLeft(), pixels, r.translated(-image.topLeft()));
+    }
+  }
+  for (const QRect& r : region.subtracted(image))
+    painter.fillRect(r, palette().window());
 }

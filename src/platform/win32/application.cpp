@@ -1,6 +1,9 @@
-#include "platform/win32/application.h"
+#include "platform/application.h"
 
 #include "platform/decimalseparator.h"
+#include "platform/forms.h"
+#include "platform/win32/application.h"
+#include "platform/win32/forms.h"
 
 #include <commctrl.h>
 
@@ -8,22 +11,22 @@
 
 namespace {
 
-std::wstring title;
+std::u16string title;
 HWND mainWindow = nullptr;
 
 } // namespace
 
-std::wstring TitleFromFileName(const std::wstring& FileName)
+std::u16string TitleFromFileName(std::u16string_view FileName)
 {
-  const std::size_t slash = FileName.find_last_of(L"\\/");
-  std::wstring name = FileName.substr(slash == std::wstring::npos ? 0 : slash + 1);
-  name = name.substr(0, name.find(L'.'));
+  const std::size_t slash = FileName.find_last_of(u"\\/");
+  std::u16string name(FileName.substr(slash == std::u16string_view::npos ? 0 : slash + 1));
+  name = name.substr(0, name.find(u'.'));
   if (name.size() > 1)
-    CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
+    CharLowerBuffW(reinterpret_cast<wchar_t*>(name.data() + 1), static_cast<DWORD>(name.size() - 1));
   return name;
 }
 
-const std::wstring& ApplicationTitle()
+const std::u16string& ApplicationTitle()
 {
   return title;
 }
@@ -37,7 +40,7 @@ void InitApplication()
   for (;;) {
     const DWORD got = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (got < path.size()) {
-      title = TitleFromFileName(std::wstring(path.data(), got));
+      title = TitleFromFileName(std::u16string_view(reinterpret_cast<const char16_t*>(path.data()), got));
       break;
     }
     path.resize(path.size() * 2);
@@ -56,10 +59,24 @@ HWND ApplicationWindow()
   return mainWindow;
 }
 
-int RunApplication(int ShowCommand)
+TApplication::TApplication(int&, char**)
 {
-  ShowWindow(mainWindow, ShowCommand);
-  UpdateWindow(mainWindow);
+  InitApplication();
+}
+
+TApplication::~TApplication() = default;
+
+int TApplication::Run(TForm& Main)
+{
+  // Shown as the program was asked to start (maximised, minimised or as it is): the
+  // show command that the C runtime hands WinMain, from the process's start-up
+  // information.
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  const HWND window = Main.Native().Handle();
+  ShowWindow(window, startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : SW_SHOWDEFAULT);
+  UpdateWindow(window);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     // The dialog manager's keyboard: Tab and Shift+Tab among the controls.
@@ -69,4 +86,10 @@ int RunApplication(int ShowCommand)
     DispatchMessageW(&message);
   }
   return static_cast<int>(message.wParam);
+}
+
+// A failure while starting is reported in a box, as any other: a program of the
+// Windows subsystem has no standard error to say it on.
+void EndIfStartingUp(std::exception_ptr) noexcept
+{
 }

@@ -1,36 +1,55 @@
-// The components on Windows: the system's EDIT and BUTTON controls that the form
-// made, and its timers.
-
 #include "platform/controls.h"
 
 #include "platform/graphics.h"
+#include "platform/win32/controls.h"
 
 #include <algorithm>
 
 std::u16string_view TEdit::Text() const
 {
-  const int length = GetWindowTextLengthW(Handle());
+  return native.Text();
+}
+
+void TButton::SetOnClick(std::function<void()> Handler)
+{
+  native.SetOnClick(std::move(Handler));
+}
+
+int TTimer::Interval() const
+{
+  return native.Interval();
+}
+
+std::u16string_view TNativeEdit::Text() const
+{
+  const int length = GetWindowTextLengthW(handle);
   text.assign(static_cast<std::size_t>(length) + 1, u'\0');
-  const int got = GetWindowTextW(Handle(), reinterpret_cast<wchar_t*>(text.data()), length + 1);
+  const int got = GetWindowTextW(handle, reinterpret_cast<wchar_t*>(text.data()), length + 1);
   text.resize(static_cast<std::size_t>(std::max(got, 0)));
   return text;
 }
 
-void TButton::Click()
+void TNativeButton::Click()
 {
   if (onClick)
     onClick();
 }
 
-TTimer::TTimer(HWND Owner, UINT_PTR Id, int Milliseconds, std::function<void()> Handler)
+TNativeTimer::TNativeTimer(HWND Owner, UINT_PTR Id, int Milliseconds, std::function<void()> Handler)
     : owner(Owner), id(Id), interval(Milliseconds), onTimer(std::move(Handler))
 {
   if (!SetTimer(owner, id, static_cast<UINT>(interval), nullptr))
     throw EOutOfResources("Not enough timers available");
 }
 
-TTimer::~TTimer()
+TNativeTimer::~TNativeTimer()
 {
-  // The form ends its timers before its window goes.
-  KillTimer(owner, id);
+  Kill();
+}
+
+void TNativeTimer::Kill()
+{
+  if (owner)
+    KillTimer(owner, id);
+  owner = nullptr;
 }

@@ -1,56 +1,51 @@
-// The form on Windows: one top-level window of our own class with the system's EDIT
-// and BUTTON controls in it, made from the layout resource TFORM1.
-
 #include "platform/forms.h"
 
-#include "platform/controls.h"
 #include "platform/decimalseparator.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/layout.h"
 #include "platform/win32/application.h"
+#include "platform/win32/controls.h"
+#include "platform/win32/forms.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
-constexpr wchar_t FormClass[] = L"TForm1";
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-constexpr int FirstControlId = 100;
 
 const wchar_t* Wide(const std::u16string& Text)
 {
   return reinterpret_cast<const wchar_t*>(Text.c_str());
 }
 
-std::string_view LayoutResource()
+std::wstring WideFromAscii(const std::string& Text)
 {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC found = FindResourceW(module, L"TFORM1", MAKEINTRESOURCEW(10)); // RT_RCDATA
-  HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-  const void* data = loaded ? LockResource(loaded) : nullptr;
-  if (!data)
-    throw std::runtime_error("The window's layout cannot be read");
-  return {static_cast<const char*>(data), SizeofResource(module, found)};
+  return std::wstring(Text.begin(), Text.end());
 }
 
-void RegisterFormClass(WNDPROC Procedure)
+// A window class of that name, whose procedure is the form's own from the first
+// message on; registered once.
+void RegisterFormClass(const std::wstring& Name, WNDPROC Procedure)
 {
-  static const bool registered = [Procedure] {
-    WNDCLASSEXW c{};
-    c.cbSize = sizeof c;
-    c.lpfnWndProc = Procedure;
-    c.hInstance = GetModuleHandleW(nullptr);
-    c.hIcon = LoadIconW(c.hInstance, L"MAINICON");
-    c.hIconSm = c.hIcon;
-    c.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    c.lpszClassName = FormClass;
-    return RegisterClassExW(&c) != 0;
-  }();
-  if (!registered)
+  static std::set<std::wstring> registered;
+  if (registered.count(Name))
+    return;
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof c;
+  c.lpfnWndProc = Procedure;
+  c.hInstance = GetModuleHandleW(nullptr);
+  c.hIcon = LoadIconW(c.hInstance, L"MAINICON");
+  c.hIconSm = c.hIcon;
+  c.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+  c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  c.lpszClassName = Name.c_str();
+  if (!RegisterClassExW(&c))
     throw std::runtime_error("The window class cannot be registered");
+  registered.insert(Name);
 }
 
 int ScreenPixelsPerInch()
@@ -89,9 +84,61 @@ SIZE FrameSize()
 
 } // namespace
 
-TForm::TForm() = default;
+std::string LayoutText(const char* Name)
+{
+  HMODULE module = GetModuleHandleW(nullptr);
+  // Resource names are matched without regard to case.
+  const std::wstring name = WideFromAscii(Name);
+  HRSRC found = FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(10)); // RT_RCDATA
+  HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+  const void* data = loaded ? LockResource(loaded) : nullptr;
+  if (!data)
+    throw std::runtime_error("The window's layout cannot be read");
+  return {static_cast<const char*>(data), SizeofResource(module, found)};
+}
 
-TForm::~TForm()
+TForm::TForm() : native(std::make_unique<TNativeForm>(*this))
+{
+}
+
+TForm::~TForm() = default;
+
+int TForm::ClientWidth() const
+{
+  return native->ClientSize().cx;
+}
+
+int TForm::ClientHeight() const
+{
+  return native->ClientSize().cy;
+}
+
+void TForm::MakeWindow(const TLayout& Layout)
+{
+  native->MakeWindow(Layout);
+}
+
+std::unique_ptr<TObject> TForm::MakeControl(const TLayoutControl& Control)
+{
+  return native->MakeControl(Control);
+}
+
+TNativeTimer& TForm::MakeTimer(int Milliseconds, std::function<void()> Handler)
+{
+  return native->MakeTimer(Milliseconds, std::move(Handler));
+}
+
+void TForm::HoldFrame()
+{
+  native->Hold();
+}
+
+void TForm::ReleaseFrameUnlessRemade()
+{
+  native->ReleaseUnlessRemade();
+}
+
+TNativeForm::~TNativeForm()
 {
   timers.clear();
   if (handle) {
@@ -102,94 +149,81 @@ TForm::~TForm()
   }
   if (font)
     DeleteObject(font);
-}
-
-void TForm::LoadLayout()
-{
-  const TLayout layout = ReadLayout(LayoutResource());
-  MakeWindow(layout);
-
-  // The font is as large as the layout asks for on a screen of its resolution; where
-  // its line height here differs from the layout's, the controls scale by the ratio.
-  // The cube keeps its pixel size.
-  int lineHeight = layout.TextHeight;
-  if (layout.FontPixelHeight > 0) {
-    font = LayoutFont(MulDiv(layout.FontPixelHeight, ScreenPixelsPerInch(), layout.PixelsPerInch));
-    lineHeight = LineHeight(font, layout.TextHeight);
-  }
-  const auto scaled = [&](int Pixels) { return MulDiv(Pixels, lineHeight, layout.TextHeight); };
-  designedSize = {scaled(layout.ClientWidth), scaled(layout.ClientHeight)};
-  int id = FirstControlId;
-  // Made in tab order, which is the order Tab follows among the system's controls.
-  for (const TLayoutControl& c : layout.Controls)
-    MakeControl(c, id++,
-                RECT{scaled(c.Left), scaled(c.Top), scaled(c.Left + c.Width), scaled(c.Top + c.Height)});
-  // The client this frame left may differ from the one the layout was made for.
-  handledSize = ClientSize();
-  MoveAnchored();
+  DropHeld();
 }
 
 // The window itself. The system chooses where it opens; it opens with the layout's
-// outer size, and the client is what this system's frame leaves of it.
-void TForm::MakeWindow(const TLayout& Layout)
+// outer size, and the client is what this system's frame leaves of it. The font is
+// as large as the layout asks for on a screen of its resolution; where its line
+// height here differs from the layout's, the controls scale by the ratio. The cube
+// keeps its pixel size.
+void TNativeForm::MakeWindow(const TLayout& Layout)
 {
-  RegisterFormClass(&TForm::WindowProc);
+  const std::wstring className = WideFromAscii(Layout.Name);
+  RegisterFormClass(className, &TNativeForm::WindowProc);
   const SIZE frame = FrameSize();
   const int width = Layout.OuterWidth > 0 ? Layout.OuterWidth : Layout.ClientWidth + frame.cx;
   const int height = Layout.OuterHeight > 0 ? Layout.OuterHeight : Layout.ClientHeight + frame.cy;
   // The form goes with the window's creation and is taken at WM_NCCREATE, so that
   // every message from then on reaches it.
-  if (!CreateWindowExW(0, FormClass, Wide(Layout.Caption), FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, width,
-                       height, nullptr, nullptr, GetModuleHandleW(nullptr), this))
+  if (!CreateWindowExW(0, className.c_str(), Wide(Layout.Caption), FormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                       width, height, nullptr, nullptr, GetModuleHandleW(nullptr), this))
     throw std::runtime_error("The window cannot be created");
   SetApplicationWindow(handle);
+
+  designedLineHeight = lineHeight = std::max(Layout.TextHeight, 1);
+  if (Layout.FontPixelHeight > 0) {
+    font = LayoutFont(MulDiv(Layout.FontPixelHeight, ScreenPixelsPerInch(), Layout.PixelsPerInch));
+    lineHeight = LineHeight(font, designedLineHeight);
+  }
+  designedSize = {Scaled(Layout.ClientWidth), Scaled(Layout.ClientHeight)};
 }
 
-// One of the layout's controls, at Place: the system's own EDIT or BUTTON.
-void TForm::MakeControl(const TLayoutControl& C, int Id, const RECT& Place)
+int TNativeForm::Scaled(int Pixels) const
+{
+  return MulDiv(Pixels, lineHeight, designedLineHeight);
+}
+
+// One of the layout's controls: the system's own EDIT or BUTTON. Made in tab order,
+// which is the order Tab follows among the system's controls.
+std::unique_ptr<TObject> TNativeForm::MakeControl(const TLayoutControl& C)
 {
   const bool edit = C.ClassName == "TEdit";
   if (!edit && C.ClassName != "TButton")
     throw std::runtime_error("The window's layout names an unknown control");
+  const TRect designed{Scaled(C.Left), Scaled(C.Top), Scaled(C.Left + C.Width), Scaled(C.Top + C.Height)};
+  const TAnchors anchors{C.AnchorLeft, C.AnchorTop, C.AnchorRight, C.AnchorBottom};
+  const SIZE now = ClientSize();
+  const TRect place = Anchor(designed, anchors, now.cx - designedSize.cx, now.cy - designedSize.cy);
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (edit ? ES_AUTOHSCROLL : BS_PUSHBUTTON);
-  HWND control =
-      CreateWindowExW(edit ? WS_EX_CLIENTEDGE : 0, edit ? L"EDIT" : L"BUTTON", Wide(C.Text), style,
-                      Place.left, Place.top, Place.right - Place.left, Place.bottom - Place.top, handle,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)), GetModuleHandleW(nullptr), nullptr);
+  HWND control = CreateWindowExW(edit ? WS_EX_CLIENTEDGE : 0, edit ? L"EDIT" : L"BUTTON", Wide(C.Text), style,
+                                 place.Left, place.Top, place.Right - place.Left, place.Bottom - place.Top,
+                                 handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)),
+                                 GetModuleHandleW(nullptr), nullptr);
   if (!control)
     throw std::runtime_error("The window's controls cannot be created");
   if (font)
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  if (edit)
-    SendMessageW(control, EM_LIMITTEXT, 0, 0); // no length limit
-  std::unique_ptr<TControl> object;
-  if (edit)
-    object = std::make_unique<TEdit>(control);
-  else
-    object = std::make_unique<TButton>(control);
-  components.emplace_back(C.Name, std::move(object));
   if (C.AnchorLeft || C.AnchorTop || C.AnchorRight || C.AnchorBottom)
-    anchored.push_back({control,
-                        {C.AnchorLeft, C.AnchorTop, C.AnchorRight, C.AnchorBottom},
-                        {Place.left, Place.top, Place.right, Place.bottom}});
+    anchored.push_back({control, anchors, designed});
+  if (edit) {
+    SendMessageW(control, EM_LIMITTEXT, 0, 0); // no length limit
+    edits.push_back(std::make_unique<TNativeEdit>(control));
+    return std::make_unique<TEdit>(*edits.back());
+  }
+  buttons.push_back(std::make_unique<TNativeButton>(control));
+  return std::make_unique<TButton>(*buttons.back());
 }
 
-TTimer* TForm::CreateTimer(int Milliseconds, std::function<void()> Handler)
+TNativeTimer& TNativeForm::MakeTimer(int Milliseconds, std::function<void()> Handler)
 {
   const UINT_PTR id = timers.size() + 1;
-  timers.push_back(std::unique_ptr<TTimer>(new TTimer(handle, id, Milliseconds, std::move(Handler))));
-  return timers.back().get();
+  timers.push_back(std::make_unique<TNativeTimer>(handle, id, Milliseconds, std::move(Handler)));
+  return *timers.back();
 }
 
-void TForm::SetOnResize(std::function<void()> Handler)
+SIZE TNativeForm::ClientSize() const
 {
-  handledSize = ClientSize();
-  onResize = std::move(Handler);
-}
-
-SIZE TForm::ClientSize() const
-{
-  // Minimised, the client size reads as that of the restored window.
   if (IsIconic(handle)) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -203,14 +237,14 @@ SIZE TForm::ClientSize() const
   return {r.right - r.left, r.bottom - r.top};
 }
 
-LRESULT CALLBACK TForm::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L)
+LRESULT CALLBACK TNativeForm::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L)
 {
   if (Message == WM_NCCREATE) {
-    auto* made = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(L)->lpCreateParams);
+    auto* made = static_cast<TNativeForm*>(reinterpret_cast<CREATESTRUCTW*>(L)->lpCreateParams);
     made->handle = Window;
     SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(made));
   }
-  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+  auto* form = reinterpret_cast<TNativeForm*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
   // The few messages before WM_NCCREATE (WM_GETMINMAXINFO), and those after the form
   // has gone, are the system's alone.
   if (!form)
@@ -227,7 +261,7 @@ LRESULT CALLBACK TForm::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L
   return 0;
 }
 
-LRESULT TForm::Dispatch(UINT Message, WPARAM W, LPARAM L)
+LRESULT TNativeForm::Dispatch(UINT Message, WPARAM W, LPARAM L)
 {
   switch (Message) {
   case WM_SIZE:
@@ -257,20 +291,15 @@ LRESULT TForm::Dispatch(UINT Message, WPARAM W, LPARAM L)
   return DefWindowProcW(handle, Message, W, L);
 }
 
-void TForm::OnSize(WPARAM Kind)
+void TNativeForm::OnSize(WPARAM Kind)
 {
   if (Kind == SIZE_MINIMIZED)
     return;
   MoveAnchored();
-  if (!onResize)
-    return;
-  const SIZE now = ClientSize();
-  if (now.cx == handledSize.cx && now.cy == handledSize.cy)
-    return;
-  RunResizeHandler();
+  owner.Resized();
 }
 
-void TForm::MoveAnchored()
+void TNativeForm::MoveAnchored()
 {
   const SIZE now = ClientSize();
   const int dw = now.cx - designedSize.cx, dh = now.cy - designedSize.cy;
@@ -281,50 +310,34 @@ void TForm::MoveAnchored()
   }
 }
 
-void TForm::RunResizeHandler()
-{
-  resizing.NewSize(
-      [this] {
-        handledSize = ClientSize();
-        Canvas.Hold();
-        Guarded(onResize);
-        Canvas.ReleaseUnlessRemade();
-      },
-      [this] {
-        const SIZE now = ClientSize();
-        return now.cx != handledSize.cx || now.cy != handledSize.cy;
-      });
-}
-
-void TForm::OnPaint()
+void TNativeForm::OnPaint()
 {
   PAINTSTRUCT paint;
   if (HDC target = BeginPaint(handle, &paint)) {
-    Canvas.Paint(target, paint.rcPaint);
+    Paint(target, paint.rcPaint);
     EndPaint(handle, &paint);
   }
 }
 
-void TForm::OnTimer(UINT_PTR Id)
+void TNativeForm::OnTimer(UINT_PTR Id)
 {
   for (const auto& t : timers)
-    if (t->id == Id)
+    if (t->Id() == Id)
       t->Tick();
 }
 
-void TForm::OnCommand(WPARAM W, LPARAM L)
+void TNativeForm::OnCommand(WPARAM W, LPARAM L)
 {
   if (HIWORD(W) != BN_CLICKED || !L)
     return;
-  for (const auto& [name, control] : components)
-    if (control->Handle() == reinterpret_cast<HWND>(L))
-      if (auto* button = dynamic_cast<TButton*>(control.get()))
-        button->Click();
+  for (const auto& b : buttons)
+    if (b->Handle() == reinterpret_cast<HWND>(L))
+      b->Click();
 }
 
 // Typing goes where the focus was when the window was left; the first time, into the
 // first field, with its text selected so that what is typed replaces it.
-void TForm::OnActivate(WPARAM W)
+void TNativeForm::OnActivate(WPARAM W)
 {
   if (LOWORD(W) == WA_INACTIVE) {
     const HWND focus = GetFocus();
@@ -342,9 +355,10 @@ void TForm::OnActivate(WPARAM W)
   }
 }
 
-void TForm::OnDestroy()
+void TNativeForm::OnDestroy()
 {
-  timers.clear();
+  for (const auto& t : timers)
+    t->Kill();
   if (ApplicationWindow() == handle) {
     SetApplicationWindow(nullptr);
     PostQuitMessage(0);

@@ -3,8 +3,8 @@
 
 #include "platform/messagebox.h"
 
+#include "platform/application.h"
 #include "platform/errors.h"
-
 #include "platform/win32/application.h"
 #include "platform/win32/messagebox.h"
 
@@ -15,7 +15,8 @@ void ShowMessage(std::u16string_view Text)
 
 void ShowSystemBox(const std::wstring& Text, UINT Kind)
 {
-  MessageBoxW(ApplicationWindow(), Text.c_str(), ApplicationTitle().c_str(), Kind | MB_SETFOREGROUND);
+  MessageBoxW(ApplicationWindow(), Text.c_str(), reinterpret_cast<const wchar_t*>(ApplicationTitle().c_str()),
+              Kind | MB_SETFOREGROUND);
 }
 
 // An error's report is the system's box with the error icon.

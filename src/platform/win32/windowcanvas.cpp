@@ -4,14 +4,15 @@
 #include "platform/forms.h"
 
 #include "platform/graphics.h"
+#include "platform/win32/forms.h"
 #include "platform/win32/surface.h"
 
-TWindowCanvas::~TWindowCanvas()
+void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
 {
-  DropHeld();
+  form.Native().Draw(X, Y, Graphic);
 }
 
-void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
+void TNativeForm::Draw(int X, int Y, TBitmap& Graphic)
 {
   DropHeld();
   const RECT area = Graphic.Empty() ? RECT{} : RECT{X, Y, X + Graphic.Width(), Y + Graphic.Height()};
@@ -25,28 +26,28 @@ void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
     // around it, at once.
     RECT both;
     UnionRect(&both, &previous, &area);
-    InvalidateRect(form.handle, &both, FALSE);
-    UpdateWindow(form.handle);
+    InvalidateRect(handle, &both, FALSE);
+    UpdateWindow(handle);
     return;
   }
   if (changed.IsEmpty())
     return;
   const RECT copy{changed.Left + X, changed.Top + Y, changed.Right + X, changed.Bottom + Y};
-  if (HDC target = GetDC(form.handle)) {
+  if (HDC target = GetDC(handle)) {
     BitBlt(target, copy.left, copy.top, copy.right - copy.left, copy.bottom - copy.top,
            SurfaceOf(Graphic).Handle(), changed.Left, changed.Top, SRCCOPY);
-    ReleaseDC(form.handle, target);
+    ReleaseDC(handle, target);
   }
 }
 
-void TWindowCanvas::Hold()
+void TNativeForm::Hold()
 {
   DropHeld();
   if (shown)
     SurfaceOf(*shown).KeepReplaced(true);
 }
 
-void TWindowCanvas::ReleaseUnlessRemade()
+void TNativeForm::ReleaseUnlessRemade()
 {
   if (!shown)
     return;
@@ -63,7 +64,7 @@ void TWindowCanvas::ReleaseUnlessRemade()
   }
 }
 
-void TWindowCanvas::DropHeld()
+void TNativeForm::DropHeld()
 {
   if (held) {
     SelectObject(held, heldInitial);
@@ -75,7 +76,7 @@ void TWindowCanvas::DropHeld()
   heldPixels = nullptr;
 }
 
-void TWindowCanvas::Paint(HDC Target, const RECT& Area)
+void TNativeForm::Paint(HDC Target, const RECT& Area)
 {
   RECT image{};
   if (shown && !shown->Empty() && IntersectRect(&image, &Area, &shownArea)) {
