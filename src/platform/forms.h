@@ -70,6 +70,10 @@ public:
   int ClientWidth() const;
   int ClientHeight() const;
 
+  // Shows the window as the program was asked to start: maximised, minimised or as
+  // it is.
+  void Show();
+
   // A timer that the form owns and stops when it goes. Raises EOutOfResources
   // ("Not enough timers available") when the platform has none to give.
   TTimer* CreateTimer(int Milliseconds, std::function<void()> Handler);

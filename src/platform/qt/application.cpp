@@ -6,7 +6,6 @@
 #include "platform/decimalseparator.h"
 #include "platform/errors.h"
 #include "platform/forms.h"
-#include "platform/qt/forms.h"
 #include "platform/qt/signals.h"
 
 #include <QApplication>
@@ -319,6 +318,6 @@ TApplication::~TApplication()
 
 int TApplication::Run(TForm& Main)
 {
-  Main.Native().show();
+  Main.Show();
   return QApplication::exec();
 }

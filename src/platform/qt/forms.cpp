@@ -61,6 +61,11 @@ int TForm::ClientHeight() const
   return native->height();
 }
 
+void TForm::Show()
+{
+  native->show();
+}
+
 void TForm::MakeWindow(const TLayout& Layout)
 {
   native->MakeWindow(Layout);

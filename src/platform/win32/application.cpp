@@ -3,7 +3,6 @@
 #include "platform/decimalseparator.h"
 #include "platform/forms.h"
 #include "platform/win32/application.h"
-#include "platform/win32/forms.h"
 
 #include <commctrl.h>
 
@@ -68,15 +67,7 @@ TApplication::~TApplication() = default;
 
 int TApplication::Run(TForm& Main)
 {
-  // Shown as the program was asked to start (maximised, minimised or as it is): the
-  // show command that the C runtime hands WinMain, from the process's start-up
-  // information.
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  GetStartupInfoW(&startup);
-  const HWND window = Main.Native().Handle();
-  ShowWindow(window, startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : SW_SHOWDEFAULT);
-  UpdateWindow(window);
+  Main.Show();
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     // The dialog manager's keyboard: Tab and Shift+Tab among the controls.

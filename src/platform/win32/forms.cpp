@@ -113,6 +113,17 @@ int TForm::ClientHeight() const
   return native->ClientSize().cy;
 }
 
+// As the program was asked to start: the show command that the C runtime hands
+// WinMain, from the process's start-up information.
+void TForm::Show()
+{
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  ShowWindow(native->Handle(), startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : SW_SHOWDEFAULT);
+  UpdateWindow(native->Handle());
+}
+
 void TForm::MakeWindow(const TLayout& Layout)
 {
   native->MakeWindow(Layout);
