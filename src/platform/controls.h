@@ -22,32 +22,31 @@ public:
   virtual ~TObject() = default;
 };
 
-class TEdit : public TObject {
+// A component: a handle on the platform's own object.
+template <class TNative>
+class TComponent : public TObject {
 public:
-  explicit TEdit(TNativeEdit& Native) : native(Native) {}
+  explicit TComponent(TNative& Native) : native(Native) {}
+  TNative& Native() const { return native; }
+
+protected:
+  TNative& native;
+};
+
+class TEdit : public TComponent<TNativeEdit> {
+public:
+  using TComponent::TComponent;
   std::u16string_view Text() const;
-  TNativeEdit& Native() const { return native; }
-
-private:
-  TNativeEdit& native;
 };
 
-class TButton : public TObject {
+class TButton : public TComponent<TNativeButton> {
 public:
-  explicit TButton(TNativeButton& Native) : native(Native) {}
+  using TComponent::TComponent;
   void SetOnClick(std::function<void()> Handler);
-  TNativeButton& Native() const { return native; }
-
-private:
-  TNativeButton& native;
 };
 
-class TTimer : public TObject {
+class TTimer : public TComponent<TNativeTimer> {
 public:
-  explicit TTimer(TNativeTimer& Native) : native(Native) {}
+  using TComponent::TComponent;
   int Interval() const;
-  TNativeTimer& Native() const { return native; }
-
-private:
-  TNativeTimer& native;
 };

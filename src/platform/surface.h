@@ -10,8 +10,12 @@
 #include <memory>
 #include <span>
 
+// It owns its pixels: it is never copied.
 class TSurface {
 public:
+  TSurface() = default;
+  TSurface(const TSurface&) = delete;
+  TSurface& operator=(const TSurface&) = delete;
   virtual ~TSurface() = default;
 
   // Frees the pixels, then makes them anew for the size, all black; an empty size

@@ -2,6 +2,8 @@
 
 #include "platform/qt/controls.h"
 
+#include <QKeyEvent>
+
 std::u16string_view TEdit::Text() const
 {
   return native.Text();
@@ -23,4 +25,24 @@ TNativeTimer::TNativeTimer(QObject& Owner, int Milliseconds, std::function<void(
   setInterval(Milliseconds);
   connect(this, &QTimer::timeout, this, std::move(Handler));
   start();
+}
+
+TNativeButton::TNativeButton(QWidget* Parent) : QPushButton(Parent)
+{
+  setAutoDefault(false);
+}
+
+void TNativeButton::keyPressEvent(QKeyEvent* Event)
+{
+  const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+  if (enter && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    click();
+    return;
+  }
+  QPushButton::keyPressEvent(Event);
+}
+
+void TNativeButton::SetOnClick(std::function<void()> Handler)
+{
+  connect(this, &QPushButton::clicked, this, std::move(Handler));
 }

@@ -399,6 +399,20 @@ void TNativeEdit::Backspace()
   DeleteAt(from, cursor - from, Op::Remove);
 }
 
+void TNativeEdit::PutText(int Position, const QString& Text, bool CaretAfter)
+{
+  Replace(Position, Position, Text);
+  NotifyText(Position, QString(), Text);
+  cursor = anchor = CaretAfter ? Position + static_cast<int>(Text.size()) : Position;
+}
+
+void TNativeEdit::TakeText(int Position, const QString& Text)
+{
+  Replace(Position, Position + static_cast<int>(Text.size()), QString());
+  NotifyText(Position, Text, QString());
+  cursor = anchor = Position;
+}
+
 void TNativeEdit::Undo()
 {
   anchor = cursor;
@@ -410,20 +424,14 @@ void TNativeEdit::Undo()
       --undoState;
       continue;
     case Op::Insert:
-      Replace(c.position, c.position + static_cast<int>(c.text.size()), QString());
-      NotifyText(c.position, c.text, QString());
-      cursor = anchor = c.position;
+      TakeText(c.position, c.text);
       break;
     case Op::Remove:
     case Op::RemoveSelection:
-      Replace(c.position, c.position, c.text);
-      NotifyText(c.position, QString(), c.text);
-      cursor = anchor = c.position + static_cast<int>(c.text.size());
+      PutText(c.position, c.text, true);
       break;
     case Op::Delete:
-      Replace(c.position, c.position, c.text);
-      NotifyText(c.position, QString(), c.text);
-      cursor = anchor = c.position;
+      PutText(c.position, c.text, false);
       break;
     case Op::SetSelection:
       cursor = c.cursor;
@@ -446,16 +454,12 @@ void TNativeEdit::Redo()
     Command& c = history[undoState];
     switch (c.op) {
     case Op::Insert:
-      Replace(c.position, c.position, c.text);
-      NotifyText(c.position, QString(), c.text);
-      cursor = anchor = c.position + static_cast<int>(c.text.size());
+      PutText(c.position, c.text, true);
       break;
     case Op::Remove:
     case Op::Delete:
     case Op::RemoveSelection:
-      Replace(c.position, c.position + static_cast<int>(c.text.size()), QString());
-      NotifyText(c.position, c.text, QString());
-      cursor = anchor = c.position;
+      TakeText(c.position, c.text);
       break;
     case Op::Separator:
     case Op::SetSelection:

@@ -121,6 +121,10 @@ private:
   void Replace(int From, int To, const QString& With);
   void Change(int From, int To, const QString& With);
   void TrimHistory();
+  // An undo or redo step's text: put in at Position, with the caret before or after
+  // it, or taken out from there, with the caret where it was.
+  void PutText(int Position, const QString& Text, bool CaretAfter);
+  void TakeText(int Position, const QString& Text);
   void Undo();
   void Redo();
   void OfferSelection() const;

@@ -7,7 +7,12 @@
 
 std::u16string_view TEdit::Text() const
 {
-  return native.Text();
+  const int length = GetWindowTextLengthW(native.handle);
+  std::u16string& text = native.text;
+  text.assign(static_cast<std::size_t>(length) + 1, u'\0');
+  const int got = GetWindowTextW(native.handle, reinterpret_cast<wchar_t*>(text.data()), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(got, 0)));
+  return text;
 }
 
 void TButton::SetOnClick(std::function<void()> Handler)
@@ -18,15 +23,6 @@ void TButton::SetOnClick(std::function<void()> Handler)
 int TTimer::Interval() const
 {
   return native.Interval();
-}
-
-std::u16string_view TNativeEdit::Text() const
-{
-  const int length = GetWindowTextLengthW(handle);
-  text.assign(static_cast<std::size_t>(length) + 1, u'\0');
-  const int got = GetWindowTextW(handle, reinterpret_cast<wchar_t*>(text.data()), length + 1);
-  text.resize(static_cast<std::size_t>(std::max(got, 0)));
-  return text;
 }
 
 void TNativeButton::Click()

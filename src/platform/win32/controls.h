@@ -13,10 +13,11 @@ class TNativeEdit {
 public:
   explicit TNativeEdit(HWND Handle) : handle(Handle) {}
   HWND Handle() const { return handle; }
-  std::u16string_view Text() const;
 
 private:
+  friend class TEdit;
   HWND handle;
+  // The text as TEdit::Text last read it, which its view shows.
   mutable std::u16string text;
 };
 

@@ -14,8 +14,6 @@ class TGdiSurface : public TSurface {
 public:
   TGdiSurface();
   ~TGdiSurface() override;
-  TGdiSurface(const TGdiSurface&) = delete;
-  TGdiSurface& operator=(const TGdiSurface&) = delete;
 
   bool Resize(int Width, int Height) override;
   bool HasPixels() const override { return pixels != nullptr; }
