@@ -124,7 +124,6 @@ void TNativeForm::FollowScreens()
 
 void TNativeForm::MakeWindow(const TLayout& Layout)
 {
-  InitResources();
   setObjectName(QString::fromStdString(Layout.Name));
   resize(Layout.ClientWidth, Layout.ClientHeight);
   designedSize = QSize(Layout.ClientWidth, Layout.ClientHeight);
