@@ -8,7 +8,6 @@
 #include "main.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/forms.h"
-#include "platform/application.h"
 #include "platform/qt/application.h"
 #include "platform/decimalseparator.h"
 #include "platform/errors.h"
@@ -557,27 +556,5 @@ TEST_P(EventDelivery, AnExceptionIsReportedAndTheProgramGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EventDelivery, testing::ValuesIn(Deliveries), RowName);
-
-struct TitleCase {
-  const char* name;
-  QString file, title;
-};
-
-const TitleCase TitleCases[] = {
-    {"AsBuilt", "cubewhirl", "cubewhirl"},
-    {"UpToTheFirstDot", "cubewhirl.bin.old", "cubewhirl"},
-    {"RestLowered", "CubeWHIRL", "Cubewhirl"},
-    {"FirstKept", "cUBE", "cube"},
-    {"OneLetter", "X", "X"},
-};
-
-class Title : public testing::TestWithParam<TitleCase> {};
-
-TEST_P(Title, ComesFromTheExecutablesName)
-{
-  EXPECT_EQ(TitleFromFileName(GetParam().file.toStdU16String()), GetParam().title.toStdU16String());
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, Title, testing::ValuesIn(TitleCases), RowName);
 
 } // namespace

@@ -27,15 +27,6 @@ static void InitResources()
   Q_INIT_RESOURCE(cubewhirl);
 }
 
-namespace {
-
-QString ToQString(const std::u16string& Text)
-{
-  return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
-} // namespace
-
 std::string LayoutText(const char* Name)
 {
   InitResources();
@@ -127,11 +118,11 @@ void TNativeForm::MakeWindow(const TLayout& Layout)
   setObjectName(QString::fromStdString(Layout.Name));
   resize(Layout.ClientWidth, Layout.ClientHeight);
   designedSize = QSize(Layout.ClientWidth, Layout.ClientHeight);
-  setWindowTitle(ToQString(Layout.Caption));
+  setWindowTitle(QString::fromStdU16String(Layout.Caption));
   QIcon icon;
   icon.addFile(QStringLiteral(":/MAINICON"));
   setWindowIcon(icon);
-  setAccessibleDescription(ToQString(Layout.AccessibleDescription));
+  setAccessibleDescription(QString::fromStdU16String(Layout.AccessibleDescription));
   if (Layout.FontPixelHeight > 0) {
     QFont f(QStringLiteral("Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
@@ -147,20 +138,20 @@ std::unique_ptr<TObject> TNativeForm::MakeControl(const TLayoutControl& C)
   std::unique_ptr<TObject> made;
   if (C.ClassName == "TEdit") {
     auto* edit = new TNativeEdit(this);
-    edit->setText(ToQString(C.Text));
+    edit->setText(QString::fromStdU16String(C.Text));
     control = edit;
     made = std::make_unique<TEdit>(*edit);
   } else if (C.ClassName == "TButton") {
     auto* button = new TNativeButton(this);
-    button->setText(ToQString(C.Text));
+    button->setText(QString::fromStdU16String(C.Text));
     control = button;
     made = std::make_unique<TButton>(*button);
   } else {
     throw std::runtime_error("The window's layout names an unknown control");
   }
   control->setObjectName(QString::fromStdString(C.Name));
-  control->setAccessibleName(ToQString(C.AccessibleName));
-  control->setAccessibleDescription(ToQString(C.AccessibleDescription));
+  control->setAccessibleName(QString::fromStdU16String(C.AccessibleName));
+  control->setAccessibleDescription(QString::fromStdU16String(C.AccessibleDescription));
   const TRect designed{C.Left, C.Top, C.Left + C.Width, C.Top + C.Height};
   const TAnchors anchors{C.AnchorLeft, C.AnchorTop, C.AnchorRight, C.AnchorBottom};
   const TRect g = Anchor(designed, anchors, width() - designedSize.width(), height() - designedSize.height());
