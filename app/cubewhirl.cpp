@@ -4,11 +4,13 @@
 #include "platform/application.h"
 #include "platform/errors.h"
 #include "platform/qt/commandline.h"
+#include "platform/qt/signals.h"
 
 #include <exception>
 
 int main(int argc, char** argv)
 {
+  EndOnTerminationSignals();
   if (const auto done = AnswerCommandLine(argc, argv))
     return *done;
   TApplication application(argc, argv);

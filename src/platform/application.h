@@ -3,10 +3,12 @@
 // The application: its title, its start, and its event loop around the main form.
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 
 class TForm;
+class TNativeApplication;
 
 // The executable's file name (a path's last part) up to its first ".", all but its
 // first character in lower case.
@@ -22,7 +24,8 @@ public:
   // Reads the title and the decimal separator. On Linux, where no display can be
   // had, it says so in one line and ends the program with exit code 1; and from here
   // until a window's first paint, any failure ends the program so, naming it ("out
-  // of memory" for a failed allocation).
+  // of memory" for a failed allocation). It holds the platform's application
+  // object, which lives as long as it does.
   TApplication(int& Argc, char** Argv);
   ~TApplication();
   TApplication(const TApplication&) = delete;
@@ -31,6 +34,9 @@ public:
   // Shows the main form as the program was asked to start, then handles events
   // until it is closed. Returns the exit code.
   int Run(TForm& Main);
+
+private:
+  std::unique_ptr<TNativeApplication> native;
 };
 
 // Ends the program so while it is starting up; otherwise, and always on Windows,

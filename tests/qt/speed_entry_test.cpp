@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -140,6 +143,74 @@ TEST_P(MessageBox, ClosesAndReturns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MessageBox, testing::ValuesIn(Answers), RowName);
+
+// A key held down: its first press, the repeats that the keyboard sends while it is
+// down (as X11 sends them, a release and a press each), then its release.
+void HoldKey(QWidget* Target, Qt::Key Key, Qt::KeyboardModifiers Modifiers, int Repeats)
+{
+  QKeyEvent press(QEvent::KeyPress, Key, Modifiers);
+  QCoreApplication::sendEvent(Target, &press);
+  for (int i = 0; i < Repeats; ++i) {
+    QKeyEvent up(QEvent::KeyRelease, Key, Modifiers, QString(), true);
+    QCoreApplication::sendEvent(Target, &up);
+    QKeyEvent down(QEvent::KeyPress, Key, Modifiers, QString(), true);
+    QCoreApplication::sendEvent(Target, &down);
+  }
+  QKeyEvent release(QEvent::KeyRelease, Key, Modifiers);
+  QCoreApplication::sendEvent(Target, &release);
+}
+
+struct HeldKeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+};
+
+const HeldKeyCase HeldKeys[] = {
+    {"Return", Qt::Key_Return, Qt::NoModifier},
+    {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier},
+    {"Space", Qt::Key_Space, Qt::NoModifier},
+};
+
+class HeldKey : public testing::TestWithParam<HeldKeyCase> {};
+
+TEST_P(HeldKey, PressesSetOnce)
+{
+  TForm1 form;
+  form.Native().show();
+  form.Edit1->Native().setText(QStringLiteral("x"));
+  BoxAnswerer boxes;
+  HoldKey(&form.Button1->Native(), GetParam().key, GetParam().modifiers, 20);
+  EXPECT_EQ(boxes.seen.size(), 1u);
+}
+
+// Held on the box, its repeats do not close it; a press of its own does.
+TEST_P(HeldKey, RepeatsLeaveTheBoxOpen)
+{
+  bool openAfterRepeats = false;
+  QTimer poll;
+  poll.setInterval(1);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QDialog* box = OpenMessageBox();
+    if (!box)
+      return;
+    poll.stop();
+    QWidget* ok = QApplication::focusWidget();
+    for (int i = 0; i < 20; ++i)
+      for (QWidget* to : {ok, static_cast<QWidget*>(box)}) {
+        QKeyEvent repeat(QEvent::KeyPress, GetParam().key, GetParam().modifiers, QString(), true);
+        QCoreApplication::sendEvent(to, &repeat);
+      }
+    openAfterRepeats = OpenMessageBox() == box;
+    QTest::keyClick(ok, Qt::Key_Return);
+  });
+  poll.start();
+  ShowMessage("Enter a valid number.");
+  EXPECT_TRUE(openAfterRepeats);
+  EXPECT_EQ(OpenMessageBox(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeldKey, testing::ValuesIn(HeldKeys), RowName);
 
 TEST(MessageBoxLayout, IsCentredAndWrapsAtHalfTheScreen)
 {

@@ -15,11 +15,8 @@ QString ApplicationTitleText();
 // follows later locale changes, and tells screen readers what the windows are.
 void InitApplication();
 
-// From here until a window's first paint, a failure ends the program (see
-// StartApplication). Tests that make failures on purpose do not call it.
-void EndFailuresUntilTheWindowOpens();
-
 // Creates the application object. Where no display can be had, it says so in one
 // line and ends the program with exit code 1. An exception that escapes Qt's own
-// event code is reported, and the program goes on.
+// event code is reported, and the program goes on. Tests make theirs with it, and
+// so do not end on the failures that they make on purpose.
 std::unique_ptr<QApplication> CreateApplication(int& Argc, char** Argv);

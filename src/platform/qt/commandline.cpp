@@ -1,5 +1,6 @@
 #include "platform/qt/commandline.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,16 @@ bool Is(const char* Arg, const char* Short, const char* Long)
   return std::strcmp(Arg, Short) == 0 || std::strcmp(Arg, Long) == 0;
 }
 
+// A full disk or a closed standard output is said where it can be read.
+int Written(const char* What)
+{
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    return 0;
+  const int error = errno;
+  std::fprintf(stderr, "cubewhirl: cannot write the %s: %s\n", What, std::strerror(error));
+  return 1;
+}
+
 } // namespace
 
 std::optional<int> AnswerCommandLine(int Argc, char** Argv)
@@ -34,11 +45,11 @@ std::optional<int> AnswerCommandLine(int Argc, char** Argv)
       continue;
     if (Is(Argv[i], "-h", "--help")) {
       std::fputs(Usage, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return Written("help");
     }
     if (Is(Argv[i], "-v", "--version")) {
       std::printf("cubewhirl %s\n", CUBEWHIRL_VERSION);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return Written("version");
     }
   }
   return std::nullopt;

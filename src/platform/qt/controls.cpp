@@ -32,11 +32,14 @@ TNativeButton::TNativeButton(QWidget* Parent) : QPushButton(Parent)
   setAutoDefault(false);
 }
 
+// A key held down presses the button once: its repeats would press it again as
+// soon as the box it opened has closed.
 void TNativeButton::keyPressEvent(QKeyEvent* Event)
 {
   const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
   if (enter && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    click();
+    if (!Event->isAutoRepeat())
+      click();
     return;
   }
   QPushButton::keyPressEvent(Event);

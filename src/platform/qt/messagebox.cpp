@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -21,7 +22,8 @@ namespace {
 
 enum class BoxIcon { None, Critical };
 
-// A box centred on the screen frame and all, once the frame is known.
+// A box centred on the screen frame and all, once the frame is known. A key that
+// was held down before it opened does not close it by its repeats.
 class CentredBox : public QDialog {
 public:
   explicit CentredBox(QRect Area) : area(Area) {}
@@ -31,6 +33,14 @@ protected:
   {
     QDialog::showEvent(Event);
     move(pos() + (area.center() - frameGeometry().center()));
+  }
+
+  // Given the box's button and the box itself.
+  bool eventFilter(QObject* Watched, QEvent* Event) override
+  {
+    if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->isAutoRepeat())
+      return true;
+    return QDialog::eventFilter(Watched, Event);
   }
 
 private:
@@ -78,6 +88,8 @@ void RunBox(const QString& Text, BoxIcon Icon)
   ok->setDefault(true);
   ok->setMinimumWidth(75);
   QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+  ok->installEventFilter(&box);
+  box.installEventFilter(&box);
 
   auto* layout = new QVBoxLayout(&box);
   layout->setContentsMargins(24, 18, 24, 14);

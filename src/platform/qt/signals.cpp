@@ -1,8 +1,11 @@
 #include "platform/qt/signals.h"
 
+#include "platform/qt/startup.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -12,15 +15,52 @@ namespace {
 
 int Pipe[2] = {-1, -1};
 
-extern "C" void OnSignal(int)
+// 0 while starting, 1 once the loop takes the signals, 2 once one is on its way.
+std::atomic<int> state{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+const char* Named(int Signal)
+{
+  switch (Signal) {
+  case SIGINT:
+    return "cannot open a window: stopped by SIGINT";
+  case SIGHUP:
+    return "cannot open a window: stopped by SIGHUP";
+  default:
+    return "cannot open a window: stopped by SIGTERM";
+  }
+}
+
+extern "C" void OnSignal(int Signal)
 {
   const int saved = errno;
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = write(Pipe[1], &byte, 1);
-  errno = saved;
+  int expected = 1;
+  if (state.compare_exchange_strong(expected, 2)) {
+    const char byte = 1;
+    if (write(Pipe[1], &byte, 1) == 1) {
+      errno = saved;
+      return;
+    }
+    expected = 2;
+  }
+  if (expected == 2)
+    _exit(0);
+  EndWithLine(Named(Signal));
 }
 
 } // namespace
+
+void EndOnTerminationSignals()
+{
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    sigaddset(&action.sa_mask, signal);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    sigaction(signal, &action, nullptr);
+}
 
 void QuitOnTerminationSignals()
 {
@@ -33,10 +73,12 @@ void QuitOnTerminationSignals()
     }
     QCoreApplication::exit(0);
   });
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int signal : {SIGTERM, SIGINT, SIGHUP})
-    sigaction(signal, &action, nullptr);
+}
+
+void TerminationSignalsQuitTheLoop()
+{
+  if (Pipe[0] < 0)
+    return;
+  int expected = 0;
+  state.compare_exchange_strong(expected, 1);
 }

@@ -1,6 +1,9 @@
 #include "platform/qt/x11.h"
 
-#include <QGuiApplication>
+#include "platform/qt/startup.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -19,4 +22,35 @@ void SetX11IconName(QWidget& Window, const QString& Name)
                       XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(latin1.size()),
                       latin1.constData());
   xcb_flush(connection);
+}
+
+namespace {
+
+class TDestroyedWindows : public QAbstractNativeEventFilter {
+public:
+  bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override
+  {
+    if (Type != "xcb_generic_event_t")
+      return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(Message);
+    if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+      return false;
+    // Qt forgets a window's id before it destroys the window itself, so a window
+    // that it still knows was destroyed by someone else.
+    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(Message);
+    if (destroyed->event == destroyed->window)
+      if (const QWidget* window = QWidget::find(destroyed->window); window && window->isWindow())
+        EndWithLine("the window was destroyed by another program");
+    return false;
+  }
+};
+
+} // namespace
+
+void EndWhenAnotherProgramDestroysAWindow()
+{
+  if (!qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    return;
+  static TDestroyedWindows filter;
+  qApp->installNativeEventFilter(&filter);
 }

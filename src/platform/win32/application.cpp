@@ -58,6 +58,9 @@ HWND ApplicationWindow()
   return mainWindow;
 }
 
+// Windows has no application object: the message loop is the thread's own.
+class TNativeApplication {};
+
 TApplication::TApplication(int&, char**)
 {
   InitApplication();

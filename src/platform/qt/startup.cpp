@@ -1,0 +1,287 @@
+#include "platform/qt/startup.h"
+
+#include "platform/qt/signals.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <fcntl.h>
+#include <new>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+char programName[256] = "cubewhirl";
+bool beforeFirstPaint = false;
+
+// The descriptor that standard error was while the platform starts, and the memory
+// file that takes its place meanwhile.
+int heldError = -1;
+int realError = -1;
+
+void Put(char*& At, const char* End, const char* Text) noexcept
+{
+  for (; *Text && At < End; ++Text)
+    *At++ = *Text;
+}
+
+// A failed allocation ends the start-up where it happens, before anything is
+// unwound: Qt's widgets are not all ready to be unwound half made, and some of its
+// code swallows the exception and fails on in words of its own. Later, it is thrown
+// as usual.
+void OnOutOfMemory()
+{
+  if (beforeFirstPaint)
+    EndStartup("out of memory");
+  throw std::bad_alloc();
+}
+
+// An exception that nothing catches, while starting: Qt's constructors are not all
+// ready to be unwound, so the report comes from here, where nothing is unwound.
+std::terminate_handler previousTerminate = nullptr;
+void OnTerminate()
+{
+  if (beforeFirstPaint)
+    if (const std::exception_ptr error = std::current_exception())
+      EndStartup(error);
+  if (previousTerminate)
+    previousTerminate();
+  std::abort();
+}
+
+// Qt and the libraries under it hold some sixteen descriptors at the most: the
+// display's connection, shared-memory segments on their way, the event loops'
+// wakeups, D-Bus and the input method. Not all of them fail cleanly without one:
+// GLib aborts, and the X library waits for ever for a segment whose descriptor it
+// could not take in. So a start with fewer than twice that many free ends at once.
+constexpr rlim_t DescriptorsNeeded = 32;
+// Past this limit, no start has that many taken.
+constexpr rlim_t DescriptorsCounted = 4096;
+
+void EndIfTooFewDescriptors()
+{
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= DescriptorsCounted)
+    return;
+  rlim_t open = 0;
+  for (rlim_t fd = 0; fd < limit.rlim_cur; ++fd)
+    if (fcntl(static_cast<int>(fd), F_GETFD) != -1)
+      ++open;
+  if (limit.rlim_cur - open < DescriptorsNeeded)
+    EndStartup("too many open files");
+}
+
+// Connecting to the display, its first answers and the window's making take well
+// under a second; a display or session bus that does not answer would leave the
+// start waiting for ever. The event loop's own waits are not bounded: a window
+// started minimised may wait long for its first paint.
+constexpr unsigned AnswerSeconds = 10;
+
+extern "C" void OnNoAnswer(int)
+{
+  EndStartup("the display or the session bus did not answer within 10 s");
+}
+
+void ArmTheWatchdog()
+{
+  struct sigaction action {};
+  action.sa_handler = OnNoAnswer;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  alarm(AnswerSeconds);
+}
+
+const bool* applicationLives = nullptr;
+
+extern "C" void OnExit(int Status, void*)
+{
+  if (applicationLives && *applicationLives) {
+    ReleaseStandardError(true);
+    std::_Exit(Status);
+  }
+}
+
+// A crash while standard error is held shows what was written until then, and then
+// takes its course as it would have.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
+struct sigaction beforeHolding[std::size(CrashSignals)];
+
+extern "C" void OnCrashWhileHolding(int Signal)
+{
+  ReleaseStandardError(true);
+  raise(Signal);
+}
+
+} // namespace
+
+void SetProgramName(const char* Argv0) noexcept
+{
+  if (!Argv0 || !*Argv0)
+    return;
+  const char* slash = std::strrchr(Argv0, '/');
+  std::snprintf(programName, sizeof programName, "%s", slash ? slash + 1 : Argv0);
+}
+
+void EndWithLine(const char* First, const char* Second) noexcept
+{
+  ReleaseStandardError(false);
+  char line[1024];
+  char* at = line;
+  const char* end = line + sizeof line - 1;
+  Put(at, end, programName);
+  Put(at, end, ": ");
+  Put(at, end, First);
+  Put(at, end, Second);
+  *at++ = '\n';
+  for (const char* from = line; from < at;) {
+    const ssize_t n = write(STDERR_FILENO, from, static_cast<std::size_t>(at - from));
+    if (n <= 0 && errno != EINTR)
+      break;
+    if (n > 0)
+      from += n;
+  }
+  _exit(1);
+}
+
+void EndStartup(const char* Reason) noexcept
+{
+  EndWithLine("cannot open a window: ", Reason);
+}
+
+void EndStartup(std::exception_ptr Error) noexcept
+{
+  try {
+    std::rethrow_exception(Error);
+  } catch (const std::bad_alloc&) {
+    EndStartup("out of memory");
+  } catch (const std::exception& e) {
+    EndStartup(e.what());
+  } catch (...) {
+    EndStartup("unknown error");
+  }
+}
+
+void EndFailuresUntilTheWindowOpens()
+{
+  previousTerminate = std::set_terminate(OnTerminate);
+  std::set_new_handler(OnOutOfMemory);
+  beforeFirstPaint = true;
+  EndIfTooFewDescriptors();
+  ArmTheWatchdog();
+}
+
+bool StartingUp() noexcept
+{
+  return beforeFirstPaint;
+}
+
+void EventLoopStarts() noexcept
+{
+  alarm(0);
+}
+
+void WindowOpened()
+{
+  if (!beforeFirstPaint)
+    return;
+  alarm(0);
+  beforeFirstPaint = false;
+  TerminationSignalsQuitTheLoop();
+}
+
+void EndIfTheDisplayCannotShowTheFrame()
+{
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  // Qt's X11 backing store has no 8-bit form: its windows would stay blank.
+  if (!screen || screen->depth() >= 15)
+    return;
+  char reason[128];
+  std::snprintf(reason, sizeof reason, "the display has %d-bit colour, and 15-bit or more is needed",
+                screen->depth());
+  EndStartup(reason);
+}
+
+void EndAtOnceOnExitWhile(const bool& ApplicationLives)
+{
+  if (!applicationLives)
+    on_exit(OnExit, nullptr);
+  applicationLives = &ApplicationLives;
+}
+
+void HoldStandardError() noexcept
+{
+  if (heldError >= 0)
+    return;
+  heldError = memfd_create("cubewhirl-stderr", MFD_CLOEXEC);
+  if (heldError < 0)
+    return;
+  realError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (realError < 0 || dup2(heldError, STDERR_FILENO) < 0) {
+    if (realError >= 0)
+      close(realError);
+    close(heldError);
+    heldError = realError = -1;
+    return;
+  }
+  struct sigaction action {};
+  action.sa_handler = OnCrashWhileHolding;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(CrashSignals); ++i)
+    sigaction(CrashSignals[i], &action, &beforeHolding[i]);
+}
+
+std::string HeldStandardError()
+{
+  std::string text;
+  if (heldError < 0)
+    return text;
+  char buffer[512];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(heldError, buffer, sizeof buffer, at);
+    if (n <= 0 || text.size() > 65536)
+      break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+  return text;
+}
+
+void ReleaseStandardError(bool Replay) noexcept
+{
+  if (heldError < 0)
+    return;
+  dup2(realError, STDERR_FILENO);
+  close(realError);
+  realError = -1;
+  const int held = heldError;
+  heldError = -1;
+  for (std::size_t i = 0; i < std::size(CrashSignals); ++i)
+    sigaction(CrashSignals[i], &beforeHolding[i], nullptr);
+  char buffer[512];
+  for (off_t at = 0; Replay;) {
+    const ssize_t n = pread(held, buffer, sizeof buffer, at);
+    if (n <= 0 || write(STDERR_FILENO, buffer, static_cast<std::size_t>(n)) != n)
+      break;
+    at += n;
+  }
+  close(held);
+}
+
+bool AddressSpaceExhausted() noexcept
+{
+  constexpr std::size_t Modest = std::size_t{64} << 20;
+  void* block = mmap(nullptr, Modest, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (block == MAP_FAILED)
+    return errno == ENOMEM;
+  munmap(block, Modest);
+  return false;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The Linux program's start, from main's first instruction until its window has
+// painted once. Until then there is no window to report a failure in: each failure
+// ends the program with one line on standard error that names its cause, and exit
+// status 1. Nothing on those ways allocates or unwinds, since running out of memory
+// is the likeliest failure then, and they may be taken from a signal handler.
+
+#include <exception>
+#include <string>
+
+// The name that begins the program's lines: its command's last part.
+void SetProgramName(const char* Argv0) noexcept;
+
+// Ends the program at once with "NAME: First Second" and exit status 1, running no
+// destructor and no exit handler.
+[[noreturn]] void EndWithLine(const char* First, const char* Second = "") noexcept;
+
+// "NAME: cannot open a window: Reason".
+[[noreturn]] void EndStartup(const char* Reason) noexcept;
+[[noreturn]] void EndStartup(std::exception_ptr Error) noexcept;
+
+// From here until the first paint, a failure ends the program as above, and so
+// does a start that would not have what it needs (file descriptors) or that waits
+// too long for an answer before its event loop runs.
+void EndFailuresUntilTheWindowOpens();
+bool StartingUp() noexcept;
+void EventLoopStarts() noexcept;
+void WindowOpened();
+
+// A display whose colours cannot show the frame (an 8-bit one) ends the start.
+void EndIfTheDisplayCannotShowTheFrame();
+
+// While the application lives, an exit() from within a library (Qt's, when the X
+// connection breaks) ends the program at once with the status it was given, so that
+// nothing is torn down under a window and an event loop that still exist.
+void EndAtOnceOnExitWhile(const bool& ApplicationLives);
+
+// What the libraries under Qt write to standard error themselves while the platform
+// starts (the X library's reason for a refused connection) is held, so that a start
+// that fails says one line; a start that goes on prints it (Replay) as it was.
+void HoldStandardError() noexcept;
+std::string HeldStandardError();
+void ReleaseStandardError(bool Replay) noexcept;
+
+// True where not even a modest block of address space can be had.
+bool AddressSpaceExhausted() noexcept;
