@@ -5,12 +5,28 @@
 #include "platform/errors.h"
 #include "platform/qt/commandline.h"
 #include "platform/qt/signals.h"
+#include "platform/qt/startup.h"
 
 #include <exception>
 
-int main(int argc, char** argv)
+namespace {
+
+// From the program's first instruction, a signal or a failure ends its start with
+// one line: this runs from the executable's preinit array, before the libraries'
+// own initialisers (Qt's allocate), and main says it again where there is none.
+void StartEarly(int Argc, char** Argv, char**) noexcept
 {
   EndOnTerminationSignals();
+  EndFailuresFromTheStart(Argc > 0 ? Argv[0] : nullptr);
+}
+
+[[gnu::used, gnu::section(".preinit_array")]] void (*startEarly)(int, char**, char**) = StartEarly;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  StartEarly(argc, argv, nullptr);
   if (const auto done = AnswerCommandLine(argc, argv))
     return *done;
   TApplication application(argc, argv);

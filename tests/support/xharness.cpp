@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/prctl.h>
@@ -122,17 +123,60 @@ double CpuSeconds(pid_t Pid)
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-XSession::XSession(int ScreenWidth, int ScreenHeight)
+namespace {
+
+// An authority file as Xau writes it: one MIT-MAGIC-COOKIE-1 entry for any address
+// and display, each field behind its length, big-endian.
+bool WriteCookieFile(const std::string& Path, const std::string& Cookie)
+{
+  std::string entry;
+  auto field = [&](const std::string& Bytes) {
+    entry += static_cast<char>(Bytes.size() >> 8);
+    entry += static_cast<char>(Bytes.size() & 0xff);
+    entry += Bytes;
+  };
+  entry += "\xff\xff"; // FamilyWild
+  field("");
+  field("");
+  field("MIT-MAGIC-COOKIE-1");
+  field(Cookie);
+  std::ofstream out(Path, std::ios::binary);
+  out << entry;
+  return static_cast<bool>(out.flush());
+}
+
+const std::string TestCookie = "cubewhirl-tests!"; // 16 bytes
+
+} // namespace
+
+XSession::XSession(int ScreenWidth, int ScreenHeight, int ColourDepth, bool Cookie)
 {
   int fds[2];
   if (pipe(fds) != 0) {
     failure = "Xvfb could not be started: no pipe for its display number";
     return;
   }
-  server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                  std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24", "-nolisten",
-                  "tcp", "-noreset"},
-                 {}, DevNull(), DevNull(), fds[1]);
+  std::vector<std::string> command = {"Xvfb",
+                                      "-displayfd",
+                                      std::to_string(fds[1]),
+                                      "-screen",
+                                      "0",
+                                      std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x" +
+                                          std::to_string(ColourDepth),
+                                      "-nolisten",
+                                      "tcp",
+                                      "-noreset"};
+  if (Cookie) {
+    std::string path = (std::filesystem::temp_directory_path() / "cubewhirl-cookie-XXXXXX").string();
+    const int fd = mkstemp(path.data());
+    if (fd < 0 || close(fd) != 0 || !WriteCookieFile(path, TestCookie)) {
+      failure = "Xvfb could not be started: no file for its cookie";
+      return;
+    }
+    cookieFile = path;
+    command.insert(command.end(), {"-auth", cookieFile});
+  }
+  server = Spawn(command, {}, DevNull(), DevNull(), fds[1]);
   close(fds[1]);
   std::string number;
   char c;
@@ -148,7 +192,14 @@ XSession::XSession(int ScreenWidth, int ScreenHeight)
     return;
   }
   display = ":" + number;
+  static char cookieName[] = "MIT-MAGIC-COOKIE-1";
+  std::string cookie = TestCookie;
+  if (Cookie)
+    XSetAuthorization(cookieName, static_cast<int>(sizeof cookieName - 1), cookie.data(),
+                      static_cast<int>(cookie.size()));
   dpy = XOpenDisplay(display.c_str());
+  if (Cookie)
+    XSetAuthorization(nullptr, 0, nullptr, 0);
   if (!dpy) {
     failure = "Xvfb started, but its display " + display + " cannot be opened";
     return;
@@ -169,10 +220,21 @@ XSession::~XSession()
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
   }
+  if (!cookieFile.empty())
+    unlink(cookieFile.c_str());
+}
+
+void XSession::KillServer()
+{
+  // Xlib ends its program when a connection it still uses breaks.
+  if (dpy)
+    XCloseDisplay(dpy);
+  dpy = nullptr;
+  kill(server, SIGKILL);
 }
 
 pid_t XSession::StartProgram(const std::vector<std::string>& Env, const std::vector<std::string>& Args,
-                             const std::vector<std::string>& Before)
+                             const std::vector<std::string>& Before, int StderrFd)
 {
   // The suppressions only matter to a sanitized build of the program.
   std::vector<std::string> all = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
@@ -181,7 +243,7 @@ pid_t XSession::StartProgram(const std::vector<std::string>& Env, const std::vec
   std::vector<std::string> command = Before;
   command.push_back(ProgramPath());
   command.insert(command.end(), Args.begin(), Args.end());
-  const pid_t pid = Spawn(command, all, DevNull());
+  const pid_t pid = Spawn(command, all, DevNull(), StderrFd);
   if (pid > 0)
     programs.push_back(pid);
   return pid;

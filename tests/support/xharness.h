@@ -67,8 +67,11 @@ double CpuSeconds(pid_t Pid);
 
 class XSession {
 public:
-  // Starts Xvfb on a free display with one screen of the given size.
-  explicit XSession(int ScreenWidth = 1280, int ScreenHeight = 1024);
+  // Starts Xvfb on a free display with one screen of the given size and colour
+  // depth. With a cookie, the server lets in only the clients that show it: this
+  // session does, a program started with XAUTHORITY elsewhere does not.
+  explicit XSession(int ScreenWidth = 1280, int ScreenHeight = 1024, int ColourDepth = 24,
+                    bool Cookie = false);
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
@@ -84,7 +87,10 @@ public:
   // command-line arguments after its name, and any command before it (a wrapper
   // that sets limits, for example).
   pid_t StartProgram(const std::vector<std::string>& Env = {}, const std::vector<std::string>& Args = {},
-                     const std::vector<std::string>& Before = {});
+                     const std::vector<std::string>& Before = {}, int StderrFd = -1);
+
+  // Kills the server under its clients, this session's own connection closed first.
+  void KillServer();
 
   // A viewable top-level window with this title, or 0; how many there are.
   Window Find(const std::string& Title);
@@ -122,5 +128,6 @@ private:
   std::vector<pid_t> programs;
   std::string display;
   std::string failure;
+  std::string cookieFile;
   Display* dpy = nullptr;
 };

@@ -72,8 +72,10 @@ private:
     if (Event->type() == QEvent::Paint && Receiver->isWidgetType() &&
         static_cast<QWidget*>(Receiver)->isWindow())
       windowPainted = true;
-    if (windowPainted && nesting == 1)
+    if (windowPainted && nesting == 1) {
       WindowOpened();
+      TerminationSignalsQuitTheLoop();
+    }
     return done;
   }
 

@@ -71,11 +71,6 @@ QString StartupFailure(const QString& Fatal)
       reason = m.text.trimmed();
     }
   }
-  // A plugin that was found and could not be loaded, where no memory is left: the
-  // loader ran out of it.
-  if (!plugin.isEmpty() && reason.contains(QLatin1String("even though it was found")) &&
-      AddressSpaceExhausted())
-    return QStringLiteral("out of memory");
   if (!plugin.isEmpty())
     return QStringLiteral("the platform plugin \"%1\" cannot be loaded (%2)").arg(plugin, reason);
   return FirstLine(Fatal);
@@ -96,9 +91,15 @@ void OnMessage(QtMsgType Type, const QMessageLogContext& Context, const QString&
 {
   if (TellsOfALostDisplay(Text))
     EndWithLine("the connection to the display was lost");
-  if (StartingUp())
+  // Qt's own ways on from a failure are not all sound where memory has run out (a
+  // keymap that could not be compiled leaves it waiting for ever for a thread):
+  // while starting, its first complaint then ends the start.
+  if (StartingUp()) {
     if (const char* cause = ExhaustedResource(Text))
       EndStartup(cause);
+    if (Type != QtDebugMsg && Type != QtInfoMsg && AddressSpaceExhausted())
+      EndStartup("out of memory");
+  }
   if (holding) {
     if (Type == QtFatalMsg)
       EndStartup(StartupFailure(Text).toLocal8Bit().constData());

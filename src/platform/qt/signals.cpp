@@ -50,8 +50,12 @@ extern "C" void OnSignal(int Signal)
 
 } // namespace
 
-void EndOnTerminationSignals()
+void EndOnTerminationSignals() noexcept
 {
+  static bool done = false;
+  if (done)
+    return;
+  done = true;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);

@@ -7,7 +7,7 @@
 // as closing its window does: every event loop ends, a box's too, and the exit code
 // is 0. The handler only writes to a pipe that the event loop reads; should the loop
 // not be reading it, a second signal ends the program at once with 0.
-void EndOnTerminationSignals();
+void EndOnTerminationSignals() noexcept;
 
 // Once the application exists: the event loop reads the pipe from here on.
 void QuitOnTerminationSignals();

@@ -1,10 +1,9 @@
 #include "platform/qt/startup.h"
 
-#include "platform/qt/signals.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <fcntl.h>
+#include <pthread.h>
 #include <new>
 #include <stdlib.h>
 #include <sys/mman.h>
@@ -88,6 +88,9 @@ constexpr unsigned AnswerSeconds = 10;
 
 extern "C" void OnNoAnswer(int)
 {
+  // Where memory ran out, one of Qt's threads may wait for another that never began.
+  if (AddressSpaceExhausted())
+    EndStartup("out of memory");
   EndStartup("the display or the session bus did not answer within 10 s");
 }
 
@@ -110,15 +113,41 @@ extern "C" void OnExit(int Status, void*)
   }
 }
 
-// A crash while standard error is held shows what was written until then, and then
-// takes its course as it would have.
+// A crash while starting, where memory has run out, is one of Qt's failure paths
+// that do not expect it (a null pointer where an allocation failed): it ends the
+// start with the cause named. Any other crash shows what standard error held and
+// then takes its course, the fault delivered again to whatever handled it before.
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
-struct sigaction beforeHolding[std::size(CrashSignals)];
+struct sigaction beforeCrashes[std::size(CrashSignals)];
+bool crashesHandled = false;
 
-extern "C" void OnCrashWhileHolding(int Signal)
+void HandleCrashes(bool On) noexcept;
+
+extern "C" void OnCrash(int Signal, siginfo_t* Info, void*)
 {
+  if (beforeFirstPaint && AddressSpaceExhausted())
+    EndStartup("out of memory");
   ReleaseStandardError(true);
-  raise(Signal);
+  HandleCrashes(false);
+  // A fault comes again as the instruction runs again; a signal sent is sent again.
+  if (Info->si_code <= 0 || Signal == SIGTRAP)
+    raise(Signal);
+}
+
+void HandleCrashes(bool On) noexcept
+{
+  if (On == crashesHandled)
+    return;
+  crashesHandled = On;
+  struct sigaction action {};
+  action.sa_sigaction = OnCrash;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(CrashSignals); ++i)
+    if (On)
+      sigaction(CrashSignals[i], &action, &beforeCrashes[i]);
+    else
+      sigaction(CrashSignals[i], &beforeCrashes[i], nullptr);
 }
 
 } // namespace
@@ -133,6 +162,15 @@ void SetProgramName(const char* Argv0) noexcept
 
 void EndWithLine(const char* First, const char* Second) noexcept
 {
+  // Another thread may fail at once too: only the first says why. No signal comes
+  // in between to end it on a second way.
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+  if (ending.test_and_set())
+    for (;;)
+      pause();
   ReleaseStandardError(false);
   char line[1024];
   char* at = line;
@@ -170,11 +208,22 @@ void EndStartup(std::exception_ptr Error) noexcept
   }
 }
 
-void EndFailuresUntilTheWindowOpens()
+void EndFailuresFromTheStart(const char* Argv0) noexcept
 {
+  static bool started = false;
+  if (started)
+    return;
+  started = true;
+  SetProgramName(Argv0);
   previousTerminate = std::set_terminate(OnTerminate);
   std::set_new_handler(OnOutOfMemory);
   beforeFirstPaint = true;
+  HandleCrashes(true);
+}
+
+void EndFailuresUntilTheWindowOpens()
+{
+  EndFailuresFromTheStart(nullptr);
   EndIfTooFewDescriptors();
   ArmTheWatchdog();
 }
@@ -195,7 +244,8 @@ void WindowOpened()
     return;
   alarm(0);
   beforeFirstPaint = false;
-  TerminationSignalsQuitTheLoop();
+  if (heldError < 0)
+    HandleCrashes(false);
 }
 
 void EndIfTheDisplayCannotShowTheFrame()
@@ -232,11 +282,7 @@ void HoldStandardError() noexcept
     heldError = realError = -1;
     return;
   }
-  struct sigaction action {};
-  action.sa_handler = OnCrashWhileHolding;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(CrashSignals); ++i)
-    sigaction(CrashSignals[i], &action, &beforeHolding[i]);
+  HandleCrashes(true);
 }
 
 std::string HeldStandardError()
@@ -264,8 +310,8 @@ void ReleaseStandardError(bool Replay) noexcept
   realError = -1;
   const int held = heldError;
   heldError = -1;
-  for (std::size_t i = 0; i < std::size(CrashSignals); ++i)
-    sigaction(CrashSignals[i], &beforeHolding[i], nullptr);
+  if (!beforeFirstPaint)
+    HandleCrashes(false);
   char buffer[512];
   for (off_t at = 0; Replay;) {
     const ssize_t n = pread(held, buffer, sizeof buffer, at);
@@ -278,7 +324,8 @@ void ReleaseStandardError(bool Replay) noexcept
 
 bool AddressSpaceExhausted() noexcept
 {
-  constexpr std::size_t Modest = std::size_t{64} << 20;
+  // Less than any start needs on its way to the first paint.
+  constexpr std::size_t Modest = std::size_t{8} << 20;
   void* block = mmap(nullptr, Modest, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (block == MAP_FAILED)
     return errno == ENOMEM;

@@ -20,9 +20,13 @@ void SetProgramName(const char* Argv0) noexcept;
 [[noreturn]] void EndStartup(const char* Reason) noexcept;
 [[noreturn]] void EndStartup(std::exception_ptr Error) noexcept;
 
-// From here until the first paint, a failure ends the program as above, and so
-// does a start that would not have what it needs (file descriptors) or that waits
-// too long for an answer before its event loop runs.
+// From here until the first paint, a failure ends the program as above: an
+// exception nothing catches, a failed allocation, a crash where memory ran out. The
+// program's entry calls it before the libraries' own initialisers run.
+void EndFailuresFromTheStart(const char* Argv0) noexcept;
+
+// And so does a start that would not have what it needs (file descriptors), or that
+// waits too long for an answer before its event loop runs.
 void EndFailuresUntilTheWindowOpens();
 bool StartingUp() noexcept;
 void EventLoopStarts() noexcept;
@@ -43,5 +47,6 @@ void HoldStandardError() noexcept;
 std::string HeldStandardError();
 void ReleaseStandardError(bool Replay) noexcept;
 
-// True where not even a modest block of address space can be had.
+// True where not even a modest block of address space can be had: where a failure
+// while starting comes, memory ran out on its way.
 bool AddressSpaceExhausted() noexcept;
