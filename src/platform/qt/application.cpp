@@ -166,7 +166,6 @@ std::unique_ptr<QApplication> CreateApplication(int& Argc, char** Argv)
 class TNativeApplication {
 public:
   std::unique_ptr<QApplication> application;
-  bool lives = false;
 };
 
 TApplication::TApplication(int& Argc, char** Argv)
@@ -179,8 +178,7 @@ TApplication::TApplication(int& Argc, char** Argv)
   SetProgramName(qtArgv[0]);
   EndFailuresUntilTheWindowOpens();
   native = std::make_unique<TNativeApplication>();
-  EndAtOnceOnExitWhile(native->lives);
-  native->lives = true;
+  EndAtOnceOnExitWhileTheApplicationLives(true);
   native->application = CreateApplication(qtArgc, qtArgv);
   EndIfTheDisplayCannotShowTheFrame();
   QuitOnTerminationSignals();
@@ -190,7 +188,7 @@ TApplication::TApplication(int& Argc, char** Argv)
 TApplication::~TApplication()
 {
   native->application.reset();
-  native->lives = false;
+  EndAtOnceOnExitWhileTheApplicationLives(false);
 }
 
 int TApplication::Run(TForm& Main)

@@ -103,11 +103,11 @@ void ArmTheWatchdog()
   alarm(AnswerSeconds);
 }
 
-const bool* applicationLives = nullptr;
+bool applicationLives = false;
 
 extern "C" void OnExit(int Status, void*)
 {
-  if (applicationLives && *applicationLives) {
+  if (applicationLives) {
     ReleaseStandardError(true);
     std::_Exit(Status);
   }
@@ -260,11 +260,10 @@ void EndIfTheDisplayCannotShowTheFrame()
   EndStartup(reason);
 }
 
-void EndAtOnceOnExitWhile(const bool& ApplicationLives)
+void EndAtOnceOnExitWhileTheApplicationLives(bool Lives)
 {
-  if (!applicationLives)
-    on_exit(OnExit, nullptr);
-  applicationLives = &ApplicationLives;
+  static const bool registered = on_exit(OnExit, nullptr) == 0;
+  applicationLives = registered && Lives;
 }
 
 void HoldStandardError() noexcept

@@ -38,7 +38,7 @@ void EndIfTheDisplayCannotShowTheFrame();
 // While the application lives, an exit() from within a library (Qt's, when the X
 // connection breaks) ends the program at once with the status it was given, so that
 // nothing is torn down under a window and an event loop that still exist.
-void EndAtOnceOnExitWhile(const bool& ApplicationLives);
+void EndAtOnceOnExitWhileTheApplicationLives(bool Lives);
 
 // What the libraries under Qt write to standard error themselves while the platform
 // starts (the X library's reason for a refused connection) is held, so that a start
