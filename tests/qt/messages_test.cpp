@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
