@@ -30,117 +30,65 @@ enum class Fault {
   Itself,     // the start ends by itself
   KillServer, // once the window shows the cube
   KillServerUnderABox,
-  KillClient,        // what xkill does
-  DestroyWindow,     // another client destroys the window
-  StopServer,        // before the start: the server never answers
-  StopServerThenTerm // SIGTERM while the start waits for it
+  KillClient,         // what xkill does
+  DestroyWindow,      // another client destroys the window
+  StopServer,         // before the start: the server never answers
+  StopServerThenTerm, // SIGTERM while the start waits for it
+  Close               // none: the window paints, and is closed as a person closes it
 };
 
 struct FaultCase {
   const char* name;
-  Fault fault;
-  std::vector<std::string> env, args, before;
-  int depth;
-  bool cookie;
-  int status;
-  const char* says; // all of standard error
+  Fault fault = Fault::Itself;
+  std::vector<std::string> env = {}, args = {}, before = {};
+  int depth = 24;
+  bool cookie = false;
+  std::vector<std::string> serverOptions = {};
+  int status = 1;
+  const char* says = ""; // all of standard error
 };
 
 const std::vector<std::string> ToDevFull = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"};
 const std::vector<std::string> ToClosed = {"sh", "-c", "exec \"$0\" \"$@\" >&-"};
+constexpr const char* Lost = "cubewhirl: the connection to the display was lost\n";
 
 const FaultCase Faults[] = {
-    {"ServerKilled",
-     Fault::KillServer,
-     {},
-     {},
-     {},
-     24,
-     false,
-     1,
-     "cubewhirl: the connection to the display was lost\n"},
-    {"ServerKilledUnderTheBox",
-     Fault::KillServerUnderABox,
-     {"LC_ALL=C"},
-     {},
-     {},
-     24,
-     false,
-     1,
-     "cubewhirl: the connection to the display was lost\n"},
-    {"ClientKilled",
-     Fault::KillClient,
-     {},
-     {},
-     {},
-     24,
-     false,
-     1,
-     "cubewhirl: the connection to the display was lost\n"},
-    {"WindowDestroyed",
-     Fault::DestroyWindow,
-     {},
-     {},
-     {},
-     24,
-     false,
-     1,
-     "cubewhirl: the window was destroyed by another program\n"},
-    {"ServerNeverAnswers",
-     Fault::StopServer,
-     {},
-     {},
-     {},
-     24,
-     false,
-     1,
-     "cubewhirl: cannot open a window: the display or the session bus did not answer within 10 s\n"},
-    {"TermWhileStarting",
-     Fault::StopServerThenTerm,
-     {},
-     {},
-     {},
-     24,
-     false,
-     1,
-     "cubewhirl: cannot open a window: stopped by SIGTERM\n"},
-    {"AuthorisationRefused",
-     Fault::Itself,
-     {"XAUTHORITY=/nonexistent"},
-     {},
-     {},
-     24,
-     true,
-     1,
-     "cubewhirl: cannot open a window: the display refused the connection (Authorization required, but no "
-     "authorization protocol specified)\n"},
-    {"EightBitColour",
-     Fault::Itself,
-     {},
-     {},
-     {},
-     8,
-     false,
-     1,
-     "cubewhirl: cannot open a window: the display has 8-bit colour, and 15-bit or more is needed\n"},
-    {"HelpToAFullDisk",
-     Fault::Itself,
-     {},
-     {"--help"},
-     ToDevFull,
-     24,
-     false,
-     1,
-     "cubewhirl: cannot write the help: No space left on device\n"},
-    {"VersionToAClosedOutput",
-     Fault::Itself,
-     {},
-     {"--version"},
-     ToClosed,
-     24,
-     false,
-     1,
-     "cubewhirl: cannot write the version: Bad file descriptor\n"},
+    {.name = "ServerKilled", .fault = Fault::KillServer, .says = Lost},
+    {.name = "ServerKilledUnderTheBox",
+     .fault = Fault::KillServerUnderABox,
+     .env = {"LC_ALL=C"},
+     .says = Lost},
+    {.name = "ClientKilled", .fault = Fault::KillClient, .says = Lost},
+    {.name = "WindowDestroyed",
+     .fault = Fault::DestroyWindow,
+     .says = "cubewhirl: the window was destroyed by another program\n"},
+    {.name = "ServerNeverAnswers",
+     .fault = Fault::StopServer,
+     .says = "cubewhirl: cannot open a window: the display or the session bus did not answer within 10 s\n"},
+    {.name = "TermWhileStarting",
+     .fault = Fault::StopServerThenTerm,
+     .says = "cubewhirl: cannot open a window: stopped by SIGTERM\n"},
+    {.name = "AuthorisationRefused",
+     .env = {"XAUTHORITY=/nonexistent"},
+     .cookie = true,
+     .says =
+         "cubewhirl: cannot open a window: the display refused the connection (Authorization required, but "
+         "no authorization protocol specified)\n"},
+    {.name = "EightBitColour",
+     .depth = 8,
+     .says = "cubewhirl: cannot open a window: the display has 8-bit colour, and 15-bit or more is needed\n"},
+    {.name = "NoSharedMemory",
+     .fault = Fault::Close,
+     .serverOptions = {"-extension", "MIT-SHM"},
+     .status = 0},
+    {.name = "HelpToAFullDisk",
+     .args = {"--help"},
+     .before = ToDevFull,
+     .says = "cubewhirl: cannot write the help: No space left on device\n"},
+    {.name = "VersionToAClosedOutput",
+     .args = {"--version"},
+     .before = ToClosed,
+     .says = "cubewhirl: cannot write the version: Bad file descriptor\n"},
 };
 
 // A folder of the test's own: the program's runtime folder, as a desktop session
@@ -209,7 +157,7 @@ class Faulted : public testing::TestWithParam<FaultCase> {};
 TEST_P(Faulted, EndsWithItsStatusAndOneLine)
 {
   const FaultCase& c = GetParam();
-  XSession x(1280, 1024, c.depth, c.cookie);
+  XSession x(1280, 1024, c.depth, c.cookie, c.serverOptions);
   ASSERT_TRUE(x.Ok()) << x.Failure();
   const bool stop = c.fault == Fault::StopServer || c.fault == Fault::StopServerThenTerm;
   if (stop) {
@@ -223,7 +171,7 @@ TEST_P(Faulted, EndsWithItsStatusAndOneLine)
 
   Window window = 0;
   if (c.fault == Fault::KillServer || c.fault == Fault::KillServerUnderABox || c.fault == Fault::KillClient ||
-      c.fault == Fault::DestroyWindow) {
+      c.fault == Fault::DestroyWindow || c.fault == Fault::Close) {
     ASSERT_NE(window = Painted(x), 0u) << "no first frame";
   }
   switch (c.fault) {
@@ -245,6 +193,9 @@ TEST_P(Faulted, EndsWithItsStatusAndOneLine)
   case Fault::StopServerThenTerm:
     ASSERT_TRUE(Eventually([&] { return Connected(program); })) << "it never connected";
     ASSERT_EQ(kill(program, SIGTERM), 0);
+    break;
+  case Fault::Close:
+    x.AskToClose(window);
     break;
   case Fault::Itself:
   case Fault::StopServer:

@@ -53,6 +53,14 @@ public:
 
   bool Ok() const { return compositor > 0 && fs::exists(dir / socket); }
 
+  // The compositor goes from under its clients.
+  void KillCompositor()
+  {
+    kill(compositor, SIGKILL);
+    WaitExit(compositor, 10s);
+    compositor = -1;
+  }
+
   // What the user may have set for Qt's Wayland client is left out, so that the
   // program's own choices are what is tested.
   std::vector<std::string> Env() const
@@ -168,6 +176,15 @@ protected:
   WaylandSession session;
   pid_t program = -1;
 };
+
+TEST_F(Wayland, ACompositorThatGoesEndsItWithOneLineAndExitCodeOne)
+{
+  ASSERT_NO_FATAL_FAILURE(ShowTheCube());
+  session.KillCompositor();
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(1));
+  session.program = -1;
+  EXPECT_EQ(session.ProgramErrors(), "cubewhirl: the connection to the display was lost\n");
+}
 
 TEST_F(Wayland, TheCubeDrawsNativelyAndSigtermClosesWithExitCodeZero)
 {

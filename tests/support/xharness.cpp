@@ -149,7 +149,8 @@ const std::string TestCookie = "cubewhirl-tests!"; // 16 bytes
 
 } // namespace
 
-XSession::XSession(int ScreenWidth, int ScreenHeight, int ColourDepth, bool Cookie)
+XSession::XSession(int ScreenWidth, int ScreenHeight, int ColourDepth, bool Cookie,
+                   const std::vector<std::string>& ServerOptions)
 {
   int fds[2];
   if (pipe(fds) != 0) {
@@ -166,6 +167,7 @@ XSession::XSession(int ScreenWidth, int ScreenHeight, int ColourDepth, bool Cook
                                       "-nolisten",
                                       "tcp",
                                       "-noreset"};
+  command.insert(command.end(), ServerOptions.begin(), ServerOptions.end());
   if (Cookie) {
     std::string path = (std::filesystem::temp_directory_path() / "cubewhirl-cookie-XXXXXX").string();
     const int fd = mkstemp(path.data());

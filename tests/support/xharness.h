@@ -68,10 +68,11 @@ double CpuSeconds(pid_t Pid);
 class XSession {
 public:
   // Starts Xvfb on a free display with one screen of the given size and colour
-  // depth. With a cookie, the server lets in only the clients that show it: this
-  // session does, a program started with XAUTHORITY elsewhere does not.
+  // depth, and any more of Xvfb's options. With a cookie, the server lets in only the
+  // clients that show it: this session does, a program started with XAUTHORITY
+  // elsewhere does not.
   explicit XSession(int ScreenWidth = 1280, int ScreenHeight = 1024, int ColourDepth = 24,
-                    bool Cookie = false);
+                    bool Cookie = false, const std::vector<std::string>& ServerOptions = {});
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
