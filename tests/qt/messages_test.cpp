@@ -42,9 +42,10 @@ TEST(Messages, EachTextIsPrintedOnce)
     qWarning("QPainter::begin: Paint device returned engine == 0, type: %d", 1);
   });
   qSetMessagePattern(QStringLiteral("%{if-category}%{category}: %{endif}%{message}"));
-  EXPECT_EQ(said, "QPainter::begin: Paint device returned engine == 0, type: 3\n"
-                  "A warning of its own\n"
-                  "QPainter::begin: Paint device returned engine == 0, type: 1\n");
+  EXPECT_EQ(said,
+            "QPainter::begin: Paint device returned engine == 0, type: 3\n"
+            "A warning of its own\n"
+            "QPainter::begin: Paint device returned engine == 0, type: 1\n");
 }
 
 } // namespace
