@@ -70,7 +70,7 @@ public:
             "DISPLAY=",
             "QT_QPA_PLATFORM=wayland",
             "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION",
-            "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS};
+            "LSAN_OPTIONS=print_suppressions=0:suppressions=" LSAN_SUPPRESSIONS};
   }
 
   // The program, with its standard error kept in the session's directory.

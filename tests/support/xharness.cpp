@@ -240,7 +240,7 @@ pid_t XSession::StartProgram(const std::vector<std::string>& Env, const std::vec
 {
   // The suppressions only matter to a sanitized build of the program.
   std::vector<std::string> all = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
-                                  "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS};
+                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" LSAN_SUPPRESSIONS};
   all.insert(all.end(), Env.begin(), Env.end());
   std::vector<std::string> command = Before;
   command.push_back(ProgramPath());
