@@ -6,6 +6,9 @@
 #   remove  removes the files that an install with this prefix puts there, then the
 #           noted directories, deepest first, once they are empty
 cmake_minimum_required(VERSION 3.25)
+# The build as the Makefile names it, relative to where make runs: the scratch
+# install below needs it whole, or it installs where nothing looks.
+get_filename_component(BUILD "${BUILD}" ABSOLUTE)
 set(destdir "$ENV{DESTDIR}")
 string(REGEX REPLACE "/+$" "" destdir "${destdir}")
 

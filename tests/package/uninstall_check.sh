@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make install then make uninstall, into a scratch DESTDIR: every file goes again,
 # and so does every folder the install made, while a folder and a file that were
-# there before stay.
+# there before stay. The build is named as the Makefile names it, relative to the
+# folder that make runs in.
 set -euo pipefail
 source=$1
 build=$2
@@ -9,7 +10,10 @@ dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 mkdir -p "$dest/opt/cw/share/applications"
 echo keep >"$dest/opt/cw/share/applications/other.desktop"
-run() { DESTDIR=$dest cmake -DMODE="$1" -DBUILD="$build" -DPREFIX=/opt/cw -P "$source/cmake/installed.cmake" >/dev/null; }
+run() {
+  (cd "$(dirname "$build")" &&
+    DESTDIR=$dest cmake -DMODE="$1" -DBUILD="$(basename "$build")" -DPREFIX=/opt/cw -P "$source/cmake/installed.cmake" >/dev/null)
+}
 run record
 DESTDIR=$dest cmake --install "$build" --prefix /opt/cw >/dev/null
 test -x "$dest/opt/cw/bin/cubewhirl"
