@@ -27,6 +27,7 @@ void StartEarly(int Argc, char** Argv, char**) noexcept
 int main(int argc, char** argv)
 {
   StartEarly(argc, argv, nullptr);
+  MainRuns();
   if (const auto done = AnswerCommandLine(argc, argv))
     return *done;
   TApplication application(argc, argv);

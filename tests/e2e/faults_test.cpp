@@ -212,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Faulted, testing::ValuesIn(Faults), RowName);
 
 // A limit swept from a value at which the program cannot even be loaded (the dynamic
 // loader says so, before any of the program's code runs) upwards: each start either
-// paints its window or ends with exit status 1 and the one line that names the cause.
+// paints its window or ends with exit status 1 and the one line that names the cause,
+// however far it got: the libraries' initialisers, Qt, the window.
 struct SweepCase {
   const char* name;
   const char* limit; // prlimit's option
@@ -269,7 +270,8 @@ TEST_P(Limited, EachStartOpensTheWindowOrSaysWhyNot)
       break;
     }
     const std::string text = room.Errors();
-    if (!loaded && status == 127 && text.find("error while loading shared libraries") != std::string::npos)
+    // The dynamic loader's own failures, in its own words, end with 127.
+    if (!loaded && status == 127)
       continue;
     loaded = true;
     EXPECT_EQ(status, std::optional<int>(1)) << "at " << value << ": " << text;

@@ -104,13 +104,40 @@ void ArmTheWatchdog()
 }
 
 bool applicationLives = false;
+bool mainRuns = false;
 
+// What a library said on its way out while standard error was held, named as the
+// program names causes; nothing where it said something else.
+const char* CauseHeld() noexcept
+{
+  static char text[16384];
+  const ssize_t n = heldError < 0 ? -1 : pread(heldError, text, sizeof text - 1, 0);
+  text[n > 0 ? n : 0] = '\0';
+  if (strcasestr(text, "out of memory") || strcasestr(text, "cannot allocate memory"))
+    return "out of memory";
+  if (strcasestr(text, "too many open files"))
+    return "too many open files";
+  return nullptr;
+}
+
+// A library's initialiser that cannot go on ends the program before main (libgomp
+// does, where memory runs out), in words of its own that are held until main runs.
 extern "C" void OnExit(int Status, void*)
 {
-  if (applicationLives) {
+  if (!mainRuns) {
+    if (const char* cause = Status != 0 ? CauseHeld() : nullptr)
+      EndStartup(cause);
+    ReleaseStandardError(true);
+  } else if (applicationLives) {
     ReleaseStandardError(true);
     std::_Exit(Status);
   }
+}
+
+void WatchExits() noexcept
+{
+  static const bool watching = on_exit(OnExit, nullptr) == 0;
+  (void)watching;
 }
 
 // A crash while starting, where memory has run out, is one of Qt's failure paths
@@ -219,6 +246,18 @@ void EndFailuresFromTheStart(const char* Argv0) noexcept
   std::set_new_handler(OnOutOfMemory);
   beforeFirstPaint = true;
   HandleCrashes(true);
+  if (!mainRuns) {
+    HoldStandardError();
+    WatchExits();
+  }
+}
+
+void MainRuns() noexcept
+{
+  if (mainRuns)
+    return;
+  mainRuns = true;
+  ReleaseStandardError(true);
 }
 
 void EndFailuresUntilTheWindowOpens()
@@ -262,8 +301,8 @@ void EndIfTheDisplayCannotShowTheFrame()
 
 void EndAtOnceOnExitWhileTheApplicationLives(bool Lives)
 {
-  static const bool registered = on_exit(OnExit, nullptr) == 0;
-  applicationLives = registered && Lives;
+  WatchExits();
+  applicationLives = Lives;
 }
 
 void HoldStandardError() noexcept

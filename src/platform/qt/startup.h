@@ -22,8 +22,11 @@ void SetProgramName(const char* Argv0) noexcept;
 
 // From here until the first paint, a failure ends the program as above: an
 // exception nothing catches, a failed allocation, a crash where memory ran out. The
-// program's entry calls it before the libraries' own initialisers run.
+// program's entry calls it before the libraries' own initialisers run; until main
+// runs (MainRuns), what they write to standard error is held, so that one of them
+// that ends the program where memory ran out is named in the program's words.
 void EndFailuresFromTheStart(const char* Argv0) noexcept;
+void MainRuns() noexcept;
 
 // And so does a start that would not have what it needs (file descriptors), or that
 // waits too long for an answer before its event loop runs.
