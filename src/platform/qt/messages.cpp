@@ -13,6 +13,7 @@ namespace {
 
 QtMessageHandler printer = nullptr;
 bool holding = false;
+std::size_t heldErrorFrom = 0;
 
 struct HeldMessage {
   QtMsgType type;
@@ -61,7 +62,7 @@ QString StartupFailure(const QString& Fatal)
   for (const HeldMessage& m : heldMessages) {
     if (m.text.contains(QLatin1String("could not connect to display")) ||
         m.text.contains(QLatin1String("Failed to create wl_display"))) {
-      const QString refusal = FirstLine(QString::fromLocal8Bit(HeldStandardError()));
+      const QString refusal = FirstLine(QString::fromLocal8Bit(HeldStandardError(heldErrorFrom)));
       return refusal.isEmpty() ? QStringLiteral("no display could be reached")
                                : QStringLiteral("the display refused the connection (%1)").arg(refusal);
     }
@@ -128,6 +129,7 @@ void HoldMessages()
 {
   holding = true;
   HoldStandardError();
+  heldErrorFrom = HeldStandardErrorSize();
 }
 
 void ReleaseMessages()

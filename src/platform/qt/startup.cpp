@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,17 +17,25 @@
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+// Where the program is built with a sanitizer, its runtime has this.
+extern "C" [[gnu::weak]] void __sanitizer_set_report_fd(void* Fd);
 
 namespace {
 
 char programName[256] = "cubewhirl";
 bool beforeFirstPaint = false;
 
-// The descriptor that standard error was while the platform starts, and the memory
-// file that takes its place meanwhile.
+// The descriptor that standard error was while it is held, the memory file that
+// takes its place meanwhile, and how many holds there are on it.
 int heldError = -1;
 int realError = -1;
+int holds = 0;
+bool startHeld = false;
+
+void LetGoOfStandardError(bool Replay) noexcept;
 
 void Put(char*& At, const char* End, const char* Text) noexcept
 {
@@ -124,14 +133,12 @@ const char* CauseHeld() noexcept
 // does, where memory runs out), in words of its own that are held until main runs.
 extern "C" void OnExit(int Status, void*)
 {
-  if (!mainRuns) {
+  if (!mainRuns)
     if (const char* cause = Status != 0 ? CauseHeld() : nullptr)
       EndStartup(cause);
-    ReleaseStandardError(true);
-  } else if (applicationLives) {
-    ReleaseStandardError(true);
+  LetGoOfStandardError(true);
+  if (applicationLives)
     std::_Exit(Status);
-  }
 }
 
 void WatchExits() noexcept
@@ -154,7 +161,7 @@ extern "C" void OnCrash(int Signal, siginfo_t* Info, void*)
 {
   if (beforeFirstPaint && AddressSpaceExhausted())
     EndStartup("out of memory");
-  ReleaseStandardError(true);
+  LetGoOfStandardError(true);
   HandleCrashes(false);
   // A fault comes again as the instruction runs again; a signal sent is sent again.
   if (Info->si_code <= 0 || Signal == SIGTRAP)
@@ -198,7 +205,7 @@ void EndWithLine(const char* First, const char* Second) noexcept
   if (ending.test_and_set())
     for (;;)
       pause();
-  ReleaseStandardError(false);
+  LetGoOfStandardError(false);
   char line[1024];
   char* at = line;
   const char* end = line + sizeof line - 1;
@@ -248,16 +255,14 @@ void EndFailuresFromTheStart(const char* Argv0) noexcept
   HandleCrashes(true);
   if (!mainRuns) {
     HoldStandardError();
+    startHeld = true;
     WatchExits();
   }
 }
 
 void MainRuns() noexcept
 {
-  if (mainRuns)
-    return;
   mainRuns = true;
-  ReleaseStandardError(true);
 }
 
 void EndFailuresUntilTheWindowOpens()
@@ -283,7 +288,11 @@ void WindowOpened()
     return;
   alarm(0);
   beforeFirstPaint = false;
-  if (heldError < 0)
+  if (startHeld) {
+    startHeld = false;
+    ReleaseStandardError(true);
+  }
+  if (holds == 0)
     HandleCrashes(false);
 }
 
@@ -307,9 +316,14 @@ void EndAtOnceOnExitWhileTheApplicationLives(bool Lives)
 
 void HoldStandardError() noexcept
 {
-  if (heldError >= 0)
+  if (holds++ > 0)
     return;
-  heldError = memfd_create("cubewhirl-stderr", MFD_CLOEXEC);
+  // Above the standard three, even where one of them is closed: a closed standard
+  // output is an error to report, not a place to write to.
+  const int made = memfd_create("cubewhirl-stderr", MFD_CLOEXEC);
+  heldError = made < 0 ? -1 : fcntl(made, F_DUPFD_CLOEXEC, 3);
+  if (made >= 0)
+    close(made);
   if (heldError < 0)
     return;
   realError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -320,16 +334,26 @@ void HoldStandardError() noexcept
     heldError = realError = -1;
     return;
   }
+  // A sanitizer's report ends the program with a bare exit, after which nothing
+  // could show what was held: its reports go where standard error really is.
+  if (__sanitizer_set_report_fd)
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(realError)));
   HandleCrashes(true);
 }
 
-std::string HeldStandardError()
+std::size_t HeldStandardErrorSize() noexcept
+{
+  struct stat held {};
+  return heldError >= 0 && fstat(heldError, &held) == 0 ? static_cast<std::size_t>(held.st_size) : 0;
+}
+
+std::string HeldStandardError(std::size_t From)
 {
   std::string text;
   if (heldError < 0)
     return text;
   char buffer[512];
-  for (off_t at = 0;;) {
+  for (auto at = static_cast<off_t>(From);;) {
     const ssize_t n = pread(heldError, buffer, sizeof buffer, at);
     if (n <= 0 || text.size() > 65536)
       break;
@@ -341,9 +365,21 @@ std::string HeldStandardError()
 
 void ReleaseStandardError(bool Replay) noexcept
 {
+  if (holds == 0 || --holds > 0)
+    return;
+  LetGoOfStandardError(Replay);
+}
+
+namespace {
+
+void LetGoOfStandardError(bool Replay) noexcept
+{
+  holds = 0;
   if (heldError < 0)
     return;
   dup2(realError, STDERR_FILENO);
+  if (__sanitizer_set_report_fd)
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(STDERR_FILENO)));
   close(realError);
   realError = -1;
   const int held = heldError;
@@ -359,6 +395,8 @@ void ReleaseStandardError(bool Replay) noexcept
   }
   close(held);
 }
+
+} // namespace
 
 bool AddressSpaceExhausted() noexcept
 {

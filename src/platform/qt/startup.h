@@ -6,6 +6,7 @@
 // status 1. Nothing on those ways allocates or unwinds, since running out of memory
 // is the likeliest failure then, and they may be taken from a signal handler.
 
+#include <cstddef>
 #include <exception>
 #include <string>
 
@@ -23,8 +24,8 @@ void SetProgramName(const char* Argv0) noexcept;
 // From here until the first paint, a failure ends the program as above: an
 // exception nothing catches, a failed allocation, a crash where memory ran out. The
 // program's entry calls it before the libraries' own initialisers run; until main
-// runs (MainRuns), what they write to standard error is held, so that one of them
-// that ends the program where memory ran out is named in the program's words.
+// runs (MainRuns), one of them that ends the program where memory ran out is named
+// in the program's words.
 void EndFailuresFromTheStart(const char* Argv0) noexcept;
 void MainRuns() noexcept;
 
@@ -43,11 +44,14 @@ void EndIfTheDisplayCannotShowTheFrame();
 // nothing is torn down under a window and an event loop that still exist.
 void EndAtOnceOnExitWhileTheApplicationLives(bool Lives);
 
-// What the libraries under Qt write to standard error themselves while the platform
-// starts (the X library's reason for a refused connection) is held, so that a start
-// that fails says one line; a start that goes on prints it (Replay) as it was.
+// What the libraries write to standard error themselves while the program starts
+// (the X library's reason for a refused connection, fontconfig's complaints) is
+// held, so that a start that fails says one line; a start that goes on prints it
+// (Replay) as it was, once the last hold on it is released. The program holds it
+// from its first instruction until its first paint.
 void HoldStandardError() noexcept;
-std::string HeldStandardError();
+std::size_t HeldStandardErrorSize() noexcept;
+std::string HeldStandardError(std::size_t From);
 void ReleaseStandardError(bool Replay) noexcept;
 
 // True where not even a modest block of address space can be had: where a failure
