@@ -1,5 +1,5 @@
-// Run once under each of a comma, a point and an Arabic locale; the expected
-// separator comes with the run.
+// Run once under each locale of the table in this folder's CMakeLists.txt; the
+// expected separator comes with the run.
 
 #include "animation.h"
 #include "boxes.h"

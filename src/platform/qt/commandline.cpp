@@ -1,8 +1,11 @@
 #include "platform/qt/commandline.h"
 
+#include "platform/qt/decimalseparator.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #ifndef CUBEWHIRL_VERSION
 #error "CUBEWHIRL_VERSION must come from the build"
@@ -10,16 +13,36 @@
 
 namespace {
 
+// The separator, in UTF-8, comes twice.
 constexpr const char* Usage =
     "Usage: cubewhirl [--help | --version]\n"
     "\n"
     "Shows a solid cube with six coloured faces spinning in a window, redrawn at\n"
     "every 10 ms tick. Type the rotation speeds about X, Y and Z (radians per tick)\n"
-    "into the three fields at the top right, with your locale's decimal separator,\n"
-    "and press SET. The cube stands still until then.\n"
+    "into the three fields at the top right and press SET. The cube stands still\n"
+    "until then.\n"
+    "\n"
+    "Your locale's decimal separator is '%s' (LC_ALL, LC_NUMERIC or LANG chooses\n"
+    "the locale): type a speed such as 0%s01.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "  -v, --version  show the version and exit\n";
+
+std::string Utf8(char16_t Unit)
+{
+  std::string text;
+  if (Unit < 0x80) {
+    text += static_cast<char>(Unit);
+  } else if (Unit < 0x800) {
+    text += static_cast<char>(0xC0 | (Unit >> 6));
+    text += static_cast<char>(0x80 | (Unit & 0x3F));
+  } else {
+    text += static_cast<char>(0xE0 | (Unit >> 12));
+    text += static_cast<char>(0x80 | ((Unit >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (Unit & 0x3F));
+  }
+  return text;
+}
 
 bool Is(const char* Arg, const char* Short, const char* Long)
 {
@@ -44,7 +67,8 @@ std::optional<int> AnswerCommandLine(int Argc, char** Argv)
     if (!Argv[i])
       continue;
     if (Is(Argv[i], "-h", "--help")) {
-      std::fputs(Usage, stdout);
+      const std::string separator = Utf8(LocaleDecimalSeparator());
+      std::printf(Usage, separator.c_str(), separator.c_str());
       return Written("help");
     }
     if (Is(Argv[i], "-v", "--version")) {
