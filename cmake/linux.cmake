@@ -49,7 +49,10 @@ redrawn at every 10 ms tick. The rotation speeds about the three axes are typed
 into three fields and applied with SET.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# One story for every index the program is listed in: a program to watch rotations
+# with, the desktop's Education and Math, Debian's math section, and a user command
+# (manual section 1), installed in bin.
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # Qt's Wayland plugin lets it run natively on a Wayland desktop; X11 works without.

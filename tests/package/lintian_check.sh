@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the .deb as `make package` does, into a scratch folder, and lets lintian
-# judge it as Debian would: no error and no warning.
+# judge it as Debian would, pedantically: not even a hint.
 set -euo pipefail
 build=$1
 out=$(mktemp -d)
@@ -10,14 +10,14 @@ deb=$(ls "$out"/cubewhirl_*.deb)
 # Read in full first: grep -q leaving early would break dpkg-deb's pipe.
 contents=$(dpkg-deb -c "$deb")
 recommends=$(dpkg-deb -f "$deb" Recommends)
-grep -q "usr/share/man/man6/cubewhirl.6.gz" <<<"$contents"
+grep -q "usr/share/man/man1/cubewhirl.1.gz" <<<"$contents"
 grep -qw qt6-wayland <<<"$recommends"
 # The manual page names the files where the package puts them.
-page=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man6/cubewhirl.6.gz | zcat)
+page=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/cubewhirl.1.gz | zcat)
 grep -q '^\.I /usr/bin/cubewhirl$' <<<"$page"
-report=$(lintian "$deb" 2>&1 | grep -v "running with root privileges" || true)
-if grep -qE "^[EW]: " <<<"$report"; then
+report=$(lintian --pedantic --info "$deb" 2>&1 | grep -v "running with root privileges" || true)
+if grep -qE "^[EWIPX]: " <<<"$report"; then
   printf '%s\n' "$report"
   exit 1
 fi
-echo "lintian: no error and no warning"
+echo "lintian, pedantic: nothing to say"
