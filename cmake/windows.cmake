@@ -8,7 +8,9 @@ target_compile_options(cubewhirl_float INTERFACE -msse2 -mfpmath=sse)
 # so that it needs nothing on the machine beyond Windows itself. No Qt: the platform
 # layer is the system's own.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
+# The linker stamps the build's time in the PE header unless told not to: without it,
+# the same sources give the same .exe.
+add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp)
 add_subdirectory(src)
 add_subdirectory(app)
 include(src/platform/win32/distribution.cmake)
