@@ -76,8 +76,10 @@ install: all
 uninstall: all
 	@cmake -DMODE=remove -DBUILD=$(BUILD) -DPREFIX=$(PREFIX) -P cmake/installed.cmake
 
+# The package carries the modes of the files and folders that cpack makes: the usual
+# ones, whatever the umask.
 package: all
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && umask 022 && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)
