@@ -108,7 +108,7 @@ TEST_F(WindowsProgram, OpensMaximisedWhenStartedSo)
   EXPECT_EQ(clientWidth, 1280);
   // The square at rest around the client area's centre, and SET in the top right.
   ExpectRestFrame(clientWidth, clientHeight, side, top);
-  const Spot set = SetSpot(clientWidth);
+  const Spot set = SetFaceSpot(clientWidth);
   EXPECT_NE(Pixel(side + set.x, top + set.y), Black);
   EXPECT_EQ(Pixel(side + set.x - 60, top + set.y), Black);
   CloseAndExpectExitCodeZero();

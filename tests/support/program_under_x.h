@@ -68,7 +68,7 @@ protected:
   // at the window's right edge.
   void ExpectControlsTopRight(int W)
   {
-    for (const Spot s : {FieldSpot(0, W), FieldSpot(1, W), FieldSpot(2, W), SetSpot(W)})
+    for (const Spot s : {FieldFaceSpot(0, W), FieldFaceSpot(1, W), FieldFaceSpot(2, W), SetFaceSpot(W)})
       EXPECT_NE(Pixel(s.x, s.y), Black) << s.x << "," << s.y;
     EXPECT_EQ(Pixel(W - 683 + 610, 18), Black);
     EXPECT_EQ(Pixel(W - 683 + 672, 18), Black);

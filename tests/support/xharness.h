@@ -40,6 +40,16 @@ constexpr Spot SetSpot(int WindowWidth = 683)
 {
   return {WindowWidth - 683 + 632, 100};
 }
+// Inside a field and SET, where no text reaches whatever the font: the controls'
+// own colour.
+constexpr Spot FieldFaceSpot(int Row, int WindowWidth = 683)
+{
+  return {WindowWidth - 683 + 664, 18 + 24 * Row};
+}
+constexpr Spot SetFaceSpot(int WindowWidth = 683)
+{
+  return {WindowWidth - 683 + 601, 93};
+}
 
 // The program under test, as built.
 const char* ProgramPath();

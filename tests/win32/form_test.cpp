@@ -171,6 +171,9 @@ TEST_F(Form, TheFontIsTheLayoutsOnThisScreenAndTheControlsFollowItsLineHeight)
   ASSERT_TRUE(GetTextMetricsW(screen, &metrics));
   SelectObject(screen, old);
   ReleaseDC(nullptr, screen);
+  if (const char* expected = std::getenv("EXPECTED_LINE_HEIGHT")) {
+    EXPECT_EQ(metrics.tmHeight, std::atoi(expected)) << "the font's line height";
+  }
   const auto scaled = [&](int Pixels) { return MulDiv(Pixels, static_cast<int>(metrics.tmHeight), 13); };
 
   const int right = form->ClientWidth() - scaled(683);
