@@ -178,6 +178,8 @@ void TNativeEdit::insert(const QString& Text)
 
 void TNativeEdit::cut()
 {
+  if (!hasSelectedText())
+    return;
   copy();
   Delete();
   Reflow(nullptr);
@@ -837,8 +839,10 @@ bool TNativeEdit::ProcessKey(QKeyEvent* Event)
   } else if (is(K::Paste)) {
     paste();
   } else if (is(K::Cut)) {
-    copy();
-    Delete();
+    if (hasSelectedText()) {
+      copy();
+      Delete();
+    }
   } else if (is(K::DeleteEndOfLine)) {
     anchor = cursor;
     cursor = length();
