@@ -9,8 +9,12 @@ target_compile_options(cubewhirl_float INTERFACE -msse2 -mfpmath=sse)
 # layer is the system's own.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 # The linker stamps the build's time in the PE header unless told not to: without it,
-# the same sources give the same .exe.
-add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp)
+# the same sources give the same .exe. The header also says the program needs
+# Windows 7 (6.1) or later, as the manifest does, may use more than 2 GB of address
+# space on a 64-bit Windows, and needs no compatibility shims on a terminal server.
+add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp
+  -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1 -Wl,--major-os-version,6
+  -Wl,--minor-os-version,1 -Wl,--large-address-aware -Wl,--tsaware)
 add_subdirectory(src)
 add_subdirectory(app)
 include(src/platform/win32/distribution.cmake)

@@ -247,7 +247,19 @@ TEST_F(Form, CarriesTheIconAt16To48PixelsBesideThe16ColourImage)
     EXPECT_EQ(entry[2], images[i].colours);
     EXPECT_EQ(entry[6] | entry[7] << 8, images[i].bits);
   }
-  EXPECT_NE(GetClassLongPtrW(form->Native().Handle(), GCLP_HICON), 0);
+  // The window's icons at the system's two sizes, each from an image of its size.
+  const auto width = [](LONG_PTR Icon) {
+    ICONINFO info{};
+    if (!GetIconInfo(reinterpret_cast<HICON>(Icon), &info))
+      return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return static_cast<int>(bitmap.bmWidth);
+  };
+  EXPECT_EQ(width(GetClassLongPtrW(form->Native().Handle(), GCLP_HICON)), GetSystemMetrics(SM_CXICON));
+  EXPECT_EQ(width(GetClassLongPtrW(form->Native().Handle(), GCLP_HICONSM)), GetSystemMetrics(SM_CXSMICON));
 }
 
 // What Explorer's Details tab shows: the product, what it is, its version, the
@@ -272,7 +284,8 @@ TEST(Version, NamesTheProductItsVersionCopyrightAndLicence)
   EXPECT_EQ(value(L"ProductName"), L"Cubewhirl");
   EXPECT_EQ(value(L"ProductVersion"), L"" CUBEWHIRL_VERSION_W);
   EXPECT_EQ(value(L"FileVersion"), L"" CUBEWHIRL_VERSION_W);
-  EXPECT_NE(value(L"FileDescription").find(L"spinning"), std::wstring::npos);
+  // What Task Manager shows as the process's name.
+  EXPECT_EQ(value(L"FileDescription"), L"Cubewhirl");
   EXPECT_NE(value(L"LegalCopyright").find(L"The Cubewhirl developers"), std::wstring::npos);
   EXPECT_NE(value(L"LegalCopyright").find(L"MIT licence"), std::wstring::npos);
   VS_FIXEDFILEINFO* fixed = nullptr;

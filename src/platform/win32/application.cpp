@@ -3,6 +3,7 @@
 #include "platform/decimalseparator.h"
 #include "platform/forms.h"
 #include "platform/win32/application.h"
+#include "platform/win32/forms.h"
 
 #include <commctrl.h>
 
@@ -73,8 +74,10 @@ int TApplication::Run(TForm& Main)
   Main.Show();
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // The dialog manager's keyboard: Tab and Shift+Tab among the controls.
-    if (mainWindow && IsDialogMessageW(mainWindow, &message))
+    // The dialog manager's keyboard: Tab and Shift+Tab among the controls; Return
+    // is the form's own.
+    if (mainWindow &&
+        (TNativeForm::TakeReturn(mainWindow, message) || IsDialogMessageW(mainWindow, &message)))
       continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);

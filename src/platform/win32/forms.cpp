@@ -38,8 +38,13 @@ void RegisterFormClass(const std::wstring& Name, WNDPROC Procedure)
   c.cbSize = sizeof c;
   c.lpfnWndProc = Procedure;
   c.hInstance = GetModuleHandleW(nullptr);
-  c.hIcon = LoadIconW(c.hInstance, L"MAINICON");
-  c.hIconSm = c.hIcon;
+  // Each size from its own image in the icon, not the large one shrunk.
+  const auto icon = [&](int Width, int Height) {
+    return static_cast<HICON>(LoadImageW(c.hInstance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(Width),
+                                         GetSystemMetrics(Height), LR_DEFAULTCOLOR | LR_SHARED));
+  };
+  c.hIcon = icon(SM_CXICON, SM_CYICON);
+  c.hIconSm = icon(SM_CXSMICON, SM_CYSMICON);
   c.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
   c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   c.lpszClassName = Name.c_str();
@@ -335,6 +340,21 @@ void TNativeForm::OnTimer(UINT_PTR Id)
   for (const auto& t : timers)
     if (t->Id() == Id)
       t->Tick();
+}
+
+bool TNativeForm::TakeReturn(HWND Form, const MSG& Message)
+{
+  const bool key = Message.message == WM_KEYDOWN || Message.message == WM_KEYUP || Message.message == WM_CHAR;
+  if (!key || Message.wParam != VK_RETURN || GetAncestor(Message.hwnd, GA_ROOT) != Form)
+    return false;
+  const auto* form = reinterpret_cast<const TNativeForm*>(GetWindowLongPtrW(Form, GWLP_USERDATA));
+  const bool repeated = Message.lParam & (1L << 30); // the key was already down
+  if (form && Message.message == WM_KEYDOWN && !repeated)
+    for (const auto& b : form->buttons)
+      if (b->Handle() == Message.hwnd)
+        // As a click: the button's own notification, through the window procedure.
+        SendMessageW(b->Handle(), BM_CLICK, 0, 0);
+  return true;
 }
 
 void TNativeForm::OnCommand(WPARAM W, LPARAM L)

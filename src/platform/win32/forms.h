@@ -40,6 +40,12 @@ public:
   void Hold();
   void ReleaseUnlessRemade();
 
+  // Return within the form Form, from the message loop before the dialog manager
+  // sees it, which would send IDOK: on a focused button it presses it once however
+  // long the key is held, and in a field it does nothing (no button is the default).
+  // True if the message was Return's and is taken.
+  static bool TakeReturn(HWND Form, const MSG& Message);
+
 private:
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
   LRESULT Dispatch(UINT Message, WPARAM W, LPARAM L);
