@@ -23,6 +23,7 @@ add_custom_target(cubewhirl_zip ALL DEPENDS ${ZIP_FILE})
 # The installer, made by msitools' wixl, which takes its files by names relative
 # to where it runs: the zip's folder, with the icon beside them.
 find_program(WIXL wixl REQUIRED)
+find_program(MSIBUILD msibuild REQUIRED)
 set(ICON_FILE ${PROJECT_BINARY_DIR}/src/platform/win32/mainicon.ico)
 set(MSI_FILE ${CMAKE_BINARY_DIR}/cubewhirl-${PROJECT_VERSION}-win32.msi)
 # The same for every version; each version's product code is drawn from it.
@@ -33,7 +34,7 @@ add_custom_command(OUTPUT ${MSI_FILE}
   COMMAND ${CMAKE_COMMAND} -E copy ${ICON_FILE} ${dist}/cubewhirl.ico
   COMMAND chmod 644 cubewhirl.ico
   COMMAND touch -d @${CUBEWHIRL_EPOCH} cubewhirl.ico
-  COMMAND ${CMAKE_COMMAND} -DWIXL=${WIXL} -DWXS=${CMAKE_CURRENT_BINARY_DIR}/cubewhirl.wxs -DMSI=${MSI_FILE}
+  COMMAND ${CMAKE_COMMAND} -DWIXL=${WIXL} -DMSIBUILD=${MSIBUILD} -DWXS=${CMAKE_CURRENT_BINARY_DIR}/cubewhirl.wxs -DMSI=${MSI_FILE}
           -DEPOCH=${CUBEWHIRL_EPOCH} -DVERSION=${PROJECT_VERSION} -DUPGRADE_CODE=${UPGRADE_CODE}
           -P ${CMAKE_CURRENT_LIST_DIR}/make-msi.cmake
   WORKING_DIRECTORY ${dist}

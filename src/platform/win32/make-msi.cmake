@@ -1,10 +1,17 @@
-# Makes the installer the same bytes for the same files: wixl draws the package code
-# at random and stamps the summary with the time it runs, so both are put right
-# after it. The package code follows the files; the date is the build's.
-#   cmake -DWIXL=... -DWXS=... -DMSI=... -DEPOCH=... -DVERSION=... -DUPGRADE_CODE=... -P make-msi.cmake
+# Makes the installer with wixl, then gives it what wixl does not: the program's file
+# version in the File table (so that Windows Installer compares versions, not
+# hashes, when it replaces it), and the same bytes for the same files: wixl draws
+# the package code at random and stamps the summary with the time it runs, so both
+# are put right after it. The package code follows the files; the date is the
+# build's.
+#   cmake -DWIXL=... -DMSIBUILD=... -DWXS=... -DMSI=... -DEPOCH=... -DVERSION=... -DUPGRADE_CODE=...
+#         -P make-msi.cmake
 # run in the folder of the installer's files.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${WIXL} --arch x86 -o ${MSI} ${WXS} COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${MSIBUILD} ${MSI}
+  -q "UPDATE `File` SET `Version` = '${VERSION}.0' WHERE `File` = 'cubewhirl.exe'"
+  -q "DELETE FROM `MsiFileHash` WHERE `File_` = 'cubewhirl.exe'" COMMAND_ERROR_IS_FATAL ANY)
 
 set(contents "${VERSION}")
 foreach(file IN ITEMS ${WXS} cubewhirl.exe LICENSE.txt README.txt cubewhirl.ico)
