@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -224,6 +226,62 @@ TEST_F(Form, HasTheLayoutsCaptionControlsAndTabOrder)
   // SET is no default button: Enter in a field does not press it.
   EXPECT_FALSE(GetWindowLongW(form->Button1->Native().Handle(), GWL_STYLE) & BS_DEFPUSHBUTTON);
   EXPECT_EQ(form->Timer1->Interval(), 10);
+}
+
+// What a screen reader asks through MSAA (and UI Automation's proxy): each control's
+// name and description are the layout's, a field's role and value still the
+// system's. (Wine's object for a button is a plain client's, so its role is not
+// asked.)
+TEST_F(Form, ScreenReadersHearTheLayoutsNamesAndDescriptions)
+{
+  struct Row {
+    HWND control;
+    const wchar_t* name;
+    const wchar_t* description;
+    LONG role; // 0: not asked
+    const wchar_t* value;
+  };
+  const Row rows[] = {
+      {form->Edit1->Native().Handle(), L"Rotation speed about X",
+       L"How far the cube turns about the X axis at every tick, in radians per tick. Press SET to apply.",
+       ROLE_SYSTEM_TEXT, L"0,01"},
+      {form->Edit2->Native().Handle(), L"Rotation speed about Y",
+       L"How far the cube turns about the Y axis at every tick, in radians per tick. Press SET to apply.",
+       ROLE_SYSTEM_TEXT, L"0,01"},
+      {form->Edit3->Native().Handle(), L"Rotation speed about Z",
+       L"How far the cube turns about the Z axis at every tick, in radians per tick. Press SET to apply.",
+       ROLE_SYSTEM_TEXT, L"0,01"},
+      {form->Button1->Native().Handle(), L"SET",
+       L"Applies the three rotation speeds typed in the fields above.", 0, nullptr}};
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  // One of the object's texts, asked with Ask.
+  const auto text = [](auto Ask) {
+    BSTR got = nullptr;
+    const HRESULT result = Ask(&got);
+    std::wstring answer = result == S_OK && got ? std::wstring(got) : L"(none)";
+    SysFreeString(got);
+    return answer;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    IAccessible* object = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(r.control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                         reinterpret_cast<void**>(&object)),
+              S_OK);
+    EXPECT_EQ(text([&](BSTR* Out) { return object->get_accName(self, Out); }), r.name);
+    EXPECT_EQ(text([&](BSTR* Out) { return object->get_accDescription(self, Out); }), r.description);
+    VARIANT role{};
+    if (r.role) {
+      ASSERT_EQ(object->get_accRole(self, &role), S_OK);
+      EXPECT_EQ(role.lVal, r.role);
+    }
+    if (r.value) {
+      EXPECT_EQ(text([&](BSTR* Out) { return object->get_accValue(self, Out); }), r.value);
+    }
+    object->Release();
+  }
 }
 
 // The icon: the 32 x 32 image in 16 colours first, then 16, 32 and 48 pixels in full

@@ -6,6 +6,7 @@
 #include "platform/win32/forms.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <vector>
 
@@ -36,6 +37,8 @@ void InitApplication()
   // The manifest asks for Common Controls 6, whose window classes this registers.
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
+  // The controls' accessible objects travel to screen readers through COM.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   std::vector<wchar_t> path(MAX_PATH);
   for (;;) {
     const DWORD got = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/layout.h"
+#include "platform/win32/accessibility.h"
 #include "platform/win32/application.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/forms.h"
@@ -220,6 +221,7 @@ std::unique_ptr<TObject> TNativeForm::MakeControl(const TLayoutControl& C)
     throw std::runtime_error("The window's controls cannot be created");
   if (font)
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  GiveAccessibleName(control, C.AccessibleName, C.AccessibleDescription);
   if (C.AnchorLeft || C.AnchorTop || C.AnchorRight || C.AnchorBottom)
     anchored.push_back({control, anchors, designed});
   if (edit) {
