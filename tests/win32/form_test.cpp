@@ -154,44 +154,84 @@ TEST_F(Form, OpensAtTheLayoutsOuterSizeWithTheClientItsFrameLeaves)
 }
 
 // The layout was made for 96 dots per inch and a line height of 13 pixels. Its font
-// is 11 pixels high on such a screen and as large on this one; the controls scale by
-// the ratio of its line height here to 13, and stay anchored top right. The cube
-// keeps its pixel size.
-TEST_F(Form, TheFontIsTheLayoutsOnThisScreenAndTheControlsFollowItsLineHeight)
+// is 11 pixels high on such a screen and as large on one of Dpi; the controls scale
+// by the ratio of its line height there to 13, and stay anchored top right. The
+// cube keeps its pixel size.
+void ExpectLaidOutFor(TForm1& Form, int Dpi)
 {
-  const HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  if (const char* expected = std::getenv("EXPECTED_DPI")) {
-    EXPECT_EQ(dpi, std::atoi(expected)) << "the screen's resolution";
-  }
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(form->Edit1->Native().Handle(), WM_GETFONT, 0, 0));
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(Form.Edit1->Native().Handle(), WM_GETFONT, 0, 0));
   LOGFONTW asked{};
   ASSERT_TRUE(GetObjectW(font, sizeof asked, &asked));
-  EXPECT_EQ(asked.lfHeight, -MulDiv(11, dpi, 96));
+  EXPECT_EQ(asked.lfHeight, -MulDiv(11, Dpi, 96));
+  const HDC screen = GetDC(nullptr);
   const HGDIOBJ old = SelectObject(screen, font);
   TEXTMETRICW metrics{};
-  ASSERT_TRUE(GetTextMetricsW(screen, &metrics));
+  const bool measured = GetTextMetricsW(screen, &metrics);
   SelectObject(screen, old);
   ReleaseDC(nullptr, screen);
-  if (const char* expected = std::getenv("EXPECTED_LINE_HEIGHT")) {
+  ASSERT_TRUE(measured);
+  if (const char* expected = std::getenv("EXPECTED_LINE_HEIGHT"); expected && Dpi == 96) {
     EXPECT_EQ(metrics.tmHeight, std::atoi(expected)) << "the font's line height";
   }
   const auto scaled = [&](int Pixels) { return MulDiv(Pixels, static_cast<int>(metrics.tmHeight), 13); };
 
-  const int right = form->ClientWidth() - scaled(683);
-  const RECT edit = PlaceInClient(form->Edit1->Native().Handle());
-  EXPECT_EQ(edit.left, right + scaled(619));
+  const int right = Form.ClientWidth() - scaled(683);
+  for (TEdit* field : {Form.Edit1, Form.Edit2, Form.Edit3}) {
+    const RECT edit = PlaceInClient(field->Native().Handle());
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(field->Native().Handle(), WM_GETFONT, 0, 0)), font);
+    EXPECT_EQ(edit.left, right + scaled(619));
+    EXPECT_EQ(edit.right, right + scaled(668));
+  }
+  const RECT edit = PlaceInClient(Form.Edit1->Native().Handle());
   EXPECT_EQ(edit.top, scaled(8));
-  EXPECT_EQ(edit.right, right + scaled(668));
   EXPECT_EQ(edit.bottom, scaled(29));
-  const RECT set = PlaceInClient(form->Button1->Native().Handle());
+  EXPECT_EQ(PlaceInClient(Form.Edit3->Native().Handle()).top, scaled(56));
+  const RECT set = PlaceInClient(Form.Button1->Native().Handle());
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(Form.Button1->Native().Handle(), WM_GETFONT, 0, 0)), font);
   EXPECT_EQ(set.left, right + scaled(595));
   EXPECT_EQ(set.top, scaled(88));
   EXPECT_EQ(set.bottom, scaled(113));
   EXPECT_GE(set.left, 0);
 
-  EXPECT_EQ(BackBuffer->Width(), form->ClientWidth());
-  EXPECT_EQ(BackBuffer->Height(), form->ClientHeight());
+  EXPECT_EQ(BackBuffer->Width(), Form.ClientWidth());
+  EXPECT_EQ(BackBuffer->Height(), Form.ClientHeight());
+}
+
+TEST_F(Form, TheFontIsTheLayoutsOnThisScreenAndTheControlsFollowItsLineHeight)
+{
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (const char* expected = std::getenv("EXPECTED_DPI")) {
+    EXPECT_EQ(dpi, std::atoi(expected)) << "the screen's resolution";
+  }
+  ExpectLaidOutFor(*form, dpi);
+}
+
+// Moved to a monitor of another scale, and back: the font and the places as the
+// window would have opened there, in the rectangle that Windows suggests. The
+// manifest asks for it, per monitor.
+TEST_F(Form, AnotherMonitorsResolutionRemakesTheFontAndThePlaces)
+{
+  HRSRC manifest = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); // RT_MANIFEST
+  ASSERT_NE(manifest, nullptr);
+  const std::string text(static_cast<const char*>(LockResource(LoadResource(nullptr, manifest))),
+                         SizeofResource(nullptr, manifest));
+  EXPECT_NE(text.find(">PerMonitorV2, PerMonitor<"), std::string::npos);
+
+  const HWND window = form->Native().Handle();
+  for (const int dpi : {144, 96, 120, 96}) {
+    SCOPED_TRACE(dpi);
+    RECT suggested{};
+    GetWindowRect(window, &suggested);
+    suggested.right = suggested.left + MulDiv(691, dpi, 96);
+    suggested.bottom = suggested.top + MulDiv(480, dpi, 96);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT now{};
+    GetWindowRect(window, &now);
+    EXPECT_TRUE(EqualRect(&now, &suggested)) << now.right - now.left << " x " << now.bottom - now.top;
+    ExpectLaidOutFor(*form, dpi);
+  }
 }
 
 TEST_F(Form, HasTheLayoutsCaptionControlsAndTabOrder)

@@ -54,8 +54,16 @@ void RegisterFormClass(const std::wstring& Name, WNDPROC Procedure)
   registered.insert(Name);
 }
 
-int ScreenPixelsPerInch()
+// The resolution of the screen the window is on: its monitor's, where Windows (10
+// and later) tells a per-monitor aware program, else the system's.
+int ScreenPixelsPerInch(HWND Window)
 {
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  static const auto forWindow = reinterpret_cast<DpiForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (forWindow && Window)
+    if (const UINT dpi = forWindow(Window))
+      return static_cast<int>(dpi);
   const HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
@@ -189,11 +197,41 @@ void TNativeForm::MakeWindow(const TLayout& Layout)
   SetApplicationWindow(handle);
 
   designedLineHeight = lineHeight = std::max(Layout.TextHeight, 1);
-  if (Layout.FontPixelHeight > 0) {
-    font = LayoutFont(MulDiv(Layout.FontPixelHeight, ScreenPixelsPerInch(), Layout.PixelsPerInch));
+  layoutFontHeight = Layout.FontPixelHeight;
+  layoutPixelsPerInch = Layout.PixelsPerInch > 0 ? Layout.PixelsPerInch : 96;
+  layoutSize = {Layout.ClientWidth, Layout.ClientHeight};
+  TakeFontFor(ScreenPixelsPerInch(handle));
+}
+
+void TNativeForm::TakeFontFor(int Dpi)
+{
+  if (layoutFontHeight > 0) {
+    HFONT made = LayoutFont(MulDiv(layoutFontHeight, Dpi, layoutPixelsPerInch));
+    if (!made)
+      throw EOutOfResources("The window's font cannot be made");
+    for (const Anchored& a : anchored)
+      SendMessageW(a.control, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+    if (font)
+      DeleteObject(font);
+    font = made;
     lineHeight = LineHeight(font, designedLineHeight);
   }
-  designedSize = {Scaled(Layout.ClientWidth), Scaled(Layout.ClientHeight)};
+  designedSize = {Scaled(layoutSize.cx), Scaled(layoutSize.cy)};
+  for (Anchored& a : anchored)
+    a.designed = {Scaled(a.layout.Left), Scaled(a.layout.Top), Scaled(a.layout.Right),
+                  Scaled(a.layout.Bottom)};
+}
+
+// Moved to a screen of another resolution (or its scale changed): the font and the
+// controls as they would have opened there, in the rectangle Windows suggests. The
+// cube keeps its size in pixels.
+void TNativeForm::OnDpiChanged(int Dpi, const RECT& Suggested)
+{
+  TakeFontFor(Dpi);
+  SetWindowPos(handle, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
+               Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // Where the size stays the same, no WM_SIZE moves them.
+  MoveAnchored();
 }
 
 int TNativeForm::Scaled(int Pixels) const
@@ -208,7 +246,8 @@ std::unique_ptr<TObject> TNativeForm::MakeControl(const TLayoutControl& C)
   const bool edit = C.ClassName == "TEdit";
   if (!edit && C.ClassName != "TButton")
     throw std::runtime_error("The window's layout names an unknown control");
-  const TRect designed{Scaled(C.Left), Scaled(C.Top), Scaled(C.Left + C.Width), Scaled(C.Top + C.Height)};
+  const TRect layout{C.Left, C.Top, C.Left + C.Width, C.Top + C.Height};
+  const TRect designed{Scaled(layout.Left), Scaled(layout.Top), Scaled(layout.Right), Scaled(layout.Bottom)};
   const TAnchors anchors{C.AnchorLeft, C.AnchorTop, C.AnchorRight, C.AnchorBottom};
   const SIZE now = ClientSize();
   const TRect place = Anchor(designed, anchors, now.cx - designedSize.cx, now.cy - designedSize.cy);
@@ -222,8 +261,7 @@ std::unique_ptr<TObject> TNativeForm::MakeControl(const TLayoutControl& C)
   if (font)
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   GiveAccessibleName(control, C.AccessibleName, C.AccessibleDescription);
-  if (C.AnchorLeft || C.AnchorTop || C.AnchorRight || C.AnchorBottom)
-    anchored.push_back({control, anchors, designed});
+  anchored.push_back({control, anchors, layout, designed});
   if (edit) {
     SendMessageW(control, EM_LIMITTEXT, 0, 0); // no length limit
     edits.push_back(std::make_unique<TNativeEdit>(control));
@@ -302,6 +340,9 @@ LRESULT TNativeForm::Dispatch(UINT Message, WPARAM W, LPARAM L)
   case WM_SETTINGCHANGE:
     ReadDecimalSeparator();
     break;
+  case WM_DPICHANGED:
+    OnDpiChanged(HIWORD(W), *reinterpret_cast<const RECT*>(L));
+    return 0;
   case WM_DESTROY:
     OnDestroy();
     return 0;

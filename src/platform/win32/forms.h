@@ -54,9 +54,13 @@ private:
   void OnTimer(UINT_PTR Id);
   void OnCommand(WPARAM W, LPARAM L);
   void OnActivate(WPARAM W);
+  void OnDpiChanged(int Dpi, const RECT& Suggested);
   void OnDestroy();
 
   void MoveAnchored();
+  // The font for a screen of Dpi dots per inch, given to every control, and the
+  // places that its line height makes of the layout's.
+  void TakeFontFor(int Dpi);
   int Scaled(int Pixels) const;
   void DropHeld();
   // Paints a part of the client area that the system asks for: the frame where it
@@ -69,13 +73,18 @@ private:
   // The layout's line height, and the font's on this screen, which scale the places.
   int designedLineHeight = 1;
   int lineHeight = 1;
+  // The layout's font and its client size, as it has them for its resolution.
+  int layoutFontHeight = 0, layoutPixelsPerInch = 96;
+  SIZE layoutSize{};
   SIZE designedSize{};
   int nextId = 100;
 
+  // Every control, with its place in the layout and the edges it keeps to.
   struct Anchored {
     HWND control;
     TAnchors anchors;
-    TRect designed; // its place in the client size the layout was made for
+    TRect layout;   // its place in the layout
+    TRect designed; // that place scaled, in the client size the layout was made for
   };
   std::vector<Anchored> anchored;
   std::vector<std::unique_ptr<TNativeEdit>> edits;
