@@ -37,6 +37,9 @@ void RegisterFormClass(const std::wstring& Name, WNDPROC Procedure)
     return;
   WNDCLASSEXW c{};
   c.cbSize = sizeof c;
+  // A device context of its own, so that a frame's copy to the window does not set one up
+  // each time.
+  c.style = CS_OWNDC;
   c.lpfnWndProc = Procedure;
   c.hInstance = GetModuleHandleW(nullptr);
   // Each size from its own image in the icon, not the large one shrunk.

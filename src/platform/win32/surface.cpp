@@ -28,22 +28,6 @@ COLORREF ToColorRef(TColor Color)
   return RGB(ColorRed(Color), ColorGreen(Color), ColorBlue(Color));
 }
 
-// Selects a fresh object for Color in place of Current, which it frees.
-template <class Handle, class Make>
-void Use(HDC Dc, Handle& Current, TColor& CurrentColor, TColor Color, Make MakeOne)
-{
-  if (Current && Color == CurrentColor)
-    return;
-  const Handle fresh = MakeOne(ToColorRef(Color));
-  if (!fresh)
-    throw EOutOfResources("Out of system resources");
-  SelectObject(Dc, fresh);
-  if (Current)
-    DeleteObject(Current);
-  Current = fresh;
-  CurrentColor = Color;
-}
-
 } // namespace
 
 std::unique_ptr<TSurface> MakeSurface()
@@ -60,6 +44,9 @@ TGdiSurface::TGdiSurface() : dc(CreateCompatibleDC(nullptr))
 {
   if (!dc)
     throw EOutOfResources("Out of system resources");
+  // The stock objects whose colours are the context's: a colour is set, never made.
+  initialPen = SelectObject(dc, GetStockObject(DC_PEN));
+  initialBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
 }
 
 TGdiSurface::~TGdiSurface()
@@ -70,11 +57,9 @@ TGdiSurface::~TGdiSurface()
   }
   if (replaced)
     DeleteObject(replaced);
+  SelectObject(dc, initialPen);
+  SelectObject(dc, initialBrush);
   DeleteDC(dc);
-  if (pen)
-    DeleteObject(pen);
-  if (brush)
-    DeleteObject(brush);
 }
 
 HBITMAP TGdiSurface::TakeReplaced()
@@ -114,22 +99,14 @@ bool TGdiSurface::Resize(int Width, int Height)
 
 void TGdiSurface::Fill(const TRect& Rect, TColor Color)
 {
-  const RECT r{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
-  if (brush && Color == brushColor) {
-    ::FillRect(dc, &r, brush);
-    return;
-  }
-  HBRUSH other = CreateSolidBrush(ToColorRef(Color));
-  if (!other)
-    throw EOutOfResources("Out of system resources");
-  ::FillRect(dc, &r, other);
-  DeleteObject(other);
+  SetDCBrushColor(dc, ToColorRef(Color));
+  PatBlt(dc, Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top, PATCOPY);
 }
 
 void TGdiSurface::Polygon(std::span<const TPoint> Points, TColor Pen, TColor Brush)
 {
-  Use(dc, pen, penColor, Pen, [](COLORREF c) { return CreatePen(PS_SOLID, 1, c); });
-  Use(dc, brush, brushColor, Brush, [](COLORREF c) { return CreateSolidBrush(c); });
+  SetDCPenColor(dc, ToColorRef(Pen));
+  SetDCBrushColor(dc, ToColorRef(Brush));
   // The cube's faces have four corners; only a larger polygon needs the heap.
   POINT local[8];
   std::vector<POINT> heap;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The surface on Windows: a 32-bit top-down DIB section selected into a memory
-// device context, drawn on with GDI's FillRect and Polygon.
+// device context, drawn on with GDI's PatBlt and Polygon in the context's own pen
+// and brush colours (no pen or brush is made for a frame).
 
 #include "core/tcolor.h"
 #include "platform/surface.h"
@@ -36,11 +37,7 @@ private:
   HGDIOBJ initial = nullptr;
   HBITMAP replaced = nullptr;
   bool keepReplaced = false;
-  // The pen and the brush selected, made for these colours.
-  HPEN pen = nullptr;
-  HBRUSH brush = nullptr;
-  TColor penColor = clBlack;
-  TColor brushColor = clBlack;
+  HGDIOBJ initialPen = nullptr, initialBrush = nullptr;
 };
 
 TGdiSurface& SurfaceOf(TBitmap& Bitmap);

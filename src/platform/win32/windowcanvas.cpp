@@ -78,6 +78,9 @@ void TNativeForm::DropHeld()
 
 void TNativeForm::Paint(HDC Target, const RECT& Area)
 {
+  // The window's own device context keeps its clipping: what is excluded here is
+  // given back, or the frames after it would not show.
+  const int saved = SaveDC(Target);
   RECT image{};
   if (shown && !shown->Empty() && IntersectRect(&image, &Area, &shownArea)) {
     HDC source = held ? held : SurfaceOf(*shown).Handle();
@@ -86,4 +89,5 @@ void TNativeForm::Paint(HDC Target, const RECT& Area)
     ExcludeClipRect(Target, image.left, image.top, image.right, image.bottom);
   }
   FillRect(Target, &Area, GetSysColorBrush(COLOR_BTNFACE));
+  RestoreDC(Target, saved);
 }
