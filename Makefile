@@ -20,7 +20,7 @@ WINDOWS_BUILD ?= $(BUILD)/windows
 # for most, more for the tests, and only the cross compiler for `make windows`.
 BOOTSTRAP_GROUPS = $(sort $(if $(filter-out windows clean,$(or $(MAKECMDGOALS),all)),build) \
   $(if $(filter test soak sanitize,$(MAKECMDGOALS)),test) $(if $(filter windows,$(MAKECMDGOALS)),windows) \
-  $(if $(filter bench,$(MAKECMDGOALS)),bench) $(if $(filter package,$(MAKECMDGOALS)),package))
+  $(if $(filter bench,$(MAKECMDGOALS)),bench windows wine) $(if $(filter package,$(MAKECMDGOALS)),package))
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -62,10 +62,13 @@ soak: all
 	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_tests
 	ctest --test-dir $(BUILD) --output-on-failure -L '^soak$$'
 
-bench: configure
-	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_bench cubewhirl_xbench cubewhirl
+# The Windows program too, under Wine beside a minimal GDI program.
+bench: configure windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target gdi_floor
+	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_bench cubewhirl_xbench cubewhirl_wbench cubewhirl
 	$(BUILD)/bench/cubewhirl_bench
 	$(BUILD)/bench/cubewhirl_xbench
+	$(BUILD)/bench/cubewhirl_wbench
 
 # The folders an install makes are noted first, so that uninstall removes just those.
 install: all

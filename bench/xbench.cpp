@@ -77,9 +77,9 @@ int main()
     std::fprintf(stderr, "xbench: Xvfb could not be started\n");
     return 1;
   }
-  // Under a comma locale the default speeds "0,01" are valid: SET makes the cube turn.
+  // In the C locale, with a point: the speeds typed as 0.01, SET makes the cube turn.
   const auto started = Clock::now();
-  const pid_t program = x.StartProgram({"LC_ALL=", "LC_NUMERIC=de_DE.UTF-8"});
+  const pid_t program = x.StartProgram({"LC_ALL=C.UTF-8"});
   Window window = 0;
   if (!Eventually(
           [&] { return (window = x.Find("Cubewhirl")) != 0 && x.Pixel(window, 341, 223) == Green; })) {
@@ -87,6 +87,8 @@ int main()
     return 1;
   }
   const double firstFrame = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+  for (int row = 0; row < 3; ++row)
+    x.TypeInField(window, row, "0.01");
   x.ClickSet(window);
   const std::vector<Rgb> before = x.Shot(window);
   if (!Eventually([&] { return x.Shot(window) != before; })) {

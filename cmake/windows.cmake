@@ -18,6 +18,7 @@ add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s
 add_subdirectory(src)
 add_subdirectory(app)
 include(src/platform/win32/distribution.cmake)
+add_subdirectory(bench/win32)
 # GoogleTest's sources come with `make test`; `make windows` alone needs none.
 if(BUILD_TESTING AND EXISTS /usr/src/googletest/CMakeLists.txt)
   add_custom_target(cubewhirl_tests)

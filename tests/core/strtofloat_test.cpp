@@ -183,7 +183,8 @@ TEST_P(TextToSpeed, IsJudgedAsTheFormSays)
   EXPECT_EQ(Read(Localise(c.text.text, c.separator), c.separator), c.text.expected);
 }
 
-// The point, the comma, and the Arabic decimal separator that ar_EG and fa_IR give.
+// The point, the comma, and the Arabic decimal separator that some locales give
+// (ps_AF's, in the C library's tables).
 constexpr char16_t ArabicDecimal = u'\u066b';
 
 std::vector<SeparatorCase> AllSeparators()
