@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -83,6 +84,9 @@ const Key CtrlRight{Qt::Key_Right, Ctrl}, CtrlLeft{Qt::Key_Left, Ctrl};
 #define HEBREW "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d"
 #define ARABIC "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd9\x83"
 #define LONG "alpha beta gamma delta epsilon zeta eta theta iota kappa"
+
+// A word longer than the field looks around the caret for its stops at first.
+const std::string LongWord = std::string(300, 'a') + " b " + std::string(300, 'c');
 
 const OracleCase OracleCases[] = {
     // Typing and the plain keys.
@@ -206,8 +210,23 @@ const OracleCase OracleCases[] = {
      -1,
      "PP",
      {Type{"x"}, Key{Qt::Key_V, Ctrl}, Type{"y"}, CtrlZ, CtrlZ}},
+    {"CtrlRightOverALongWord", LongWord.c_str(), 0, -1, "", {CtrlRight, CtrlRight, CtrlRight}},
+    {"CtrlLeftOverALongWord", LongWord.c_str(), 605, -1, "", {CtrlLeft, CtrlLeft, CtrlLeft}},
+    {"CtrlShiftRightSelectsALongWord", LongWord.c_str(), 0, -1, "", {Key{Qt::Key_Right, Ctrl | Shift}}},
+    {"CtrlBackspaceWithASelection", "bar", 3, 2, "", {Key{Qt::Key_Backspace, Ctrl}}},
+    {"CtrlDeleteWithASelection", "foo bar", 1, 2, "", {Key{Qt::Key_Delete, Ctrl}}},
+    {"CtrlBackspaceAtTheStart", "abc", 0, -1, "", {Key{Qt::Key_Backspace, Ctrl}}},
+    {"CtrlDeleteAtTheEnd", "abc", 3, -1, "", {Key{Qt::Key_Delete, Ctrl}}},
     {"UndoOfCtrlBackspaceSelectsTheWord", "alpha beta", 2, -1, "", {Key{Qt::Key_Backspace, Ctrl}, CtrlZ}},
     {"UndoWithNothingToUndo", "abc", 1, -1, "", {CtrlZ}},
+    {"UndoWithNothingToUndoKeepsTheSelection", "abc", 3, 1, "", {CtrlZ}},
+    {"RedoWithNothingToRedoKeepsTheSelection", "abc", 3, 1, "", {Redo}},
+    {"RedoAfterAnUndoThenNothingMoreToRedo",
+     "abc",
+     3,
+     -1,
+     "",
+     {Type{"d"}, CtrlZ, Redo, Key{Qt::Key_Left, Shift}, Redo}},
     {"CtrlYAfterAnUndo", "abc", 3, -1, "", {Type{"d"}, CtrlZ, Key{Qt::Key_Y, Ctrl}}},
     {"UndoOfACut", "abcdef", 1, 4, "", {Key{Qt::Key_X, Ctrl}, CtrlZ}},
 

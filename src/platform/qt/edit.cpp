@@ -23,8 +23,7 @@
 
 namespace {
 
-// How far around a position boundaries are looked for: a grapheme or word longer
-// than this is stepped through in pieces.
+// How far around a position boundaries are looked for first.
 constexpr int BoundaryReach = 256;
 
 // A text up to this length is laid out whole, as a plain line edit lays it out;
@@ -417,6 +416,9 @@ void TNativeEdit::TakeText(int Position, const QString& Text)
 
 void TNativeEdit::Undo()
 {
+  // With nothing to undo, nothing changes, the selection included.
+  if (undoState == 0)
+    return;
   anchor = cursor;
   // A step is counted as undone only once it is: an edit that fails leaves it done.
   while (undoState > 0) {
@@ -451,6 +453,8 @@ void TNativeEdit::Undo()
 
 void TNativeEdit::Redo()
 {
+  if (undoState >= history.size())
+    return;
   anchor = cursor;
   while (undoState < history.size()) {
     Command& c = history[undoState];
@@ -492,47 +496,65 @@ void TNativeEdit::MoveCursor(int Position, bool Select)
   caretShown = true;
 }
 
+// A boundary found at the edge of the stretch looked in may only be the stretch's
+// end: the stretch then doubles until the boundary lies inside it or the stretch
+// reaches the text's end, so that a grapheme or word of any length is one step.
 int TNativeEdit::NextCharacter(int Position) const
 {
   const int size = length();
   if (Position >= size)
     return size;
-  const int to = std::min(size, Position + BoundaryReach);
-  const QString around = Slice(Position, to);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, around);
-  const qsizetype at = finder.toNextBoundary();
-  return at <= 0 ? Position + 1 : Position + static_cast<int>(at);
+  for (qsizetype reach = BoundaryReach;; reach *= 2) {
+    const int to = static_cast<int>(std::min<qsizetype>(size, Position + reach));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, Slice(Position, to));
+    const qsizetype at = finder.toNextBoundary();
+    const int next = at <= 0 ? Position + 1 : Position + static_cast<int>(at);
+    if (next < to || to == size)
+      return next;
+  }
 }
 
 int TNativeEdit::PreviousCharacter(int Position) const
 {
   if (Position <= 0)
     return 0;
-  int from = std::max(0, Position - BoundaryReach);
-  if (from > 0 && QChar(buffer.At(static_cast<std::size_t>(from))).isLowSurrogate())
-    --from;
-  const QString around = Slice(from, Position);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, around);
-  finder.toEnd();
-  return from + static_cast<int>(std::max<qsizetype>(finder.toPreviousBoundary(), 0));
+  for (qsizetype reach = BoundaryReach;; reach *= 2) {
+    int from = static_cast<int>(std::max<qsizetype>(0, Position - reach));
+    if (from > 0 && QChar(buffer.At(static_cast<std::size_t>(from))).isLowSurrogate())
+      --from;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, Slice(from, Position));
+    finder.toEnd();
+    const int previous = from + static_cast<int>(std::max<qsizetype>(finder.toPreviousBoundary(), 0));
+    if (previous > from || from == 0)
+      return previous;
+  }
 }
 
 // Words as a line edit steps over them: its text layout's own word stops, looked
 // for in the stretch around the position.
 int TNativeEdit::NextWord(int Position) const
 {
+  const int size = length();
   const int from = std::max(0, Position - BoundaryReach);
-  const int to = std::min(length(), Position + BoundaryReach);
-  QTextLayout words(Slice(from, to), font());
-  return from + words.nextCursorPosition(Position - from, QTextLayout::SkipWords);
+  for (qsizetype reach = BoundaryReach;; reach *= 2) {
+    const int to = static_cast<int>(std::min<qsizetype>(size, Position + reach));
+    QTextLayout words(Slice(from, to), font());
+    const int next = from + words.nextCursorPosition(Position - from, QTextLayout::SkipWords);
+    if (next < to || to == size)
+      return next;
+  }
 }
 
 int TNativeEdit::PreviousWord(int Position) const
 {
-  const int from = std::max(0, Position - BoundaryReach);
   const int to = std::min(length(), Position + BoundaryReach);
-  QTextLayout words(Slice(from, to), font());
-  return from + words.previousCursorPosition(Position - from, QTextLayout::SkipWords);
+  for (qsizetype reach = BoundaryReach;; reach *= 2) {
+    const int from = static_cast<int>(std::max<qsizetype>(0, Position - reach));
+    QTextLayout words(Slice(from, to), font());
+    const int previous = from + words.previousCursorPosition(Position - from, QTextLayout::SkipWords);
+    if (previous > from || from == 0)
+      return previous;
+  }
 }
 
 void TNativeEdit::SelectWordAt(int Position)
@@ -881,13 +903,12 @@ bool TNativeEdit::ProcessKey(QKeyEvent* Event)
   } else if (is(K::Delete)) {
     Delete();
   } else if (is(K::DeleteEndOfWord)) {
-    if (!hasSelectedText())
-      WordForward(true);
+    // A selection grows by the word first, as a line edit's does.
+    WordForward(true);
     if (hasSelectedText())
       Delete();
   } else if (is(K::DeleteStartOfWord)) {
-    if (!hasSelectedText())
-      WordBackward(true);
+    WordBackward(true);
     if (hasSelectedText())
       Delete();
   } else if (is(K::DeleteCompleteLine)) {
