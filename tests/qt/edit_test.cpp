@@ -213,6 +213,9 @@ const OracleCase OracleCases[] = {
     {"CtrlRightOverALongWord", LongWord.c_str(), 0, -1, "", {CtrlRight, CtrlRight, CtrlRight}},
     {"CtrlLeftOverALongWord", LongWord.c_str(), 605, -1, "", {CtrlLeft, CtrlLeft, CtrlLeft}},
     {"CtrlShiftRightSelectsALongWord", LongWord.c_str(), 0, -1, "", {Key{Qt::Key_Right, Ctrl | Shift}}},
+    // Ctrl+Home and Ctrl+End are the field's own; with Shift a line edit does nothing.
+    {"CtrlShiftEndDoesNothing", "0,01 2", 2, -1, "", {Key{Qt::Key_End, Ctrl | Shift}}},
+    {"CtrlShiftHomeDoesNothing", "0,01 2", 4, 3, "", {Key{Qt::Key_Home, Ctrl | Shift}}},
     {"CtrlBackspaceWithASelection", "bar", 3, 2, "", {Key{Qt::Key_Backspace, Ctrl}}},
     {"CtrlDeleteWithASelection", "foo bar", 1, 2, "", {Key{Qt::Key_Delete, Ctrl}}},
     {"CtrlBackspaceAtTheStart", "abc", 0, -1, "", {Key{Qt::Key_Backspace, Ctrl}}},
@@ -570,10 +573,12 @@ TEST(Edit, ControlHomeAndEndGoToTheEnds)
   edit.setCursorPosition(2);
   QTest::keyClick(&edit, Qt::Key_Home, Ctrl);
   EXPECT_EQ(edit.cursorPosition(), 0);
-  QTest::keyClick(&edit, Qt::Key_End, Ctrl | Shift);
-  EXPECT_EQ(edit.cursorPosition(), 4);
-  EXPECT_EQ(edit.selectedText(), "0,01");
   QTest::keyClick(&edit, Qt::Key_End, Ctrl);
+  EXPECT_EQ(edit.cursorPosition(), 4);
+  EXPECT_FALSE(edit.hasSelectedText());
+  // With Shift they do what a line edit's do: nothing (the oracle's rows).
+  QTest::keyClick(&edit, Qt::Key_Home, Ctrl | Shift);
+  EXPECT_EQ(edit.cursorPosition(), 4);
   EXPECT_FALSE(edit.hasSelectedText());
 }
 

@@ -874,9 +874,9 @@ bool TNativeEdit::ProcessKey(QKeyEvent* Event)
     MoveCursor(0, false);
   } else if (is(K::MoveToEndOfLine) || is(K::MoveToEndOfBlock) || is(K::MoveToEndOfDocument)) {
     MoveCursor(length(), false);
-  } else if (is(K::SelectStartOfLine) || is(K::SelectStartOfBlock) || is(K::SelectStartOfDocument)) {
+  } else if (is(K::SelectStartOfLine) || is(K::SelectStartOfBlock)) {
     MoveCursor(0, true);
-  } else if (is(K::SelectEndOfLine) || is(K::SelectEndOfBlock) || is(K::SelectEndOfDocument)) {
+  } else if (is(K::SelectEndOfLine) || is(K::SelectEndOfBlock)) {
     MoveCursor(length(), true);
   } else if (is(K::MoveToNextChar)) {
     if (hasSelectedText() && !WindowsKeyScheme())
