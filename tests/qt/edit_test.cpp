@@ -213,6 +213,22 @@ const OracleCase OracleCases[] = {
     {"CtrlRightOverALongWord", LongWord.c_str(), 0, -1, "", {CtrlRight, CtrlRight, CtrlRight}},
     {"CtrlLeftOverALongWord", LongWord.c_str(), 605, -1, "", {CtrlLeft, CtrlLeft, CtrlLeft}},
     {"CtrlShiftRightSelectsALongWord", LongWord.c_str(), 0, -1, "", {Key{Qt::Key_Right, Ctrl | Shift}}},
+    // Inside a sequence of emoji joined by a zero-width joiner, Delete takes what a
+    // line edit's text layout says is one character.
+    {"DeleteInsideAJoinedEmoji",
+     "a\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa9"
+     "b",
+     3,
+     -1,
+     "",
+     {Key{Qt::Key_Delete}}},
+    {"DeleteBeforeAJoinedEmoji",
+     "a\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa9"
+     "b",
+     1,
+     -1,
+     "",
+     {Key{Qt::Key_Delete}}},
     // Ctrl+Home and Ctrl+End are the field's own; with Shift a line edit does nothing.
     {"CtrlShiftEndDoesNothing", "0,01 2", 2, -1, "", {Key{Qt::Key_End, Ctrl | Shift}}},
     {"CtrlShiftHomeDoesNothing", "0,01 2", 4, 3, "", {Key{Qt::Key_Home, Ctrl | Shift}}},

@@ -504,11 +504,17 @@ int TNativeEdit::NextCharacter(int Position) const
   const int size = length();
   if (Position >= size)
     return size;
+  // What comes before counts too: inside a cluster (emoji joined by a zero-width
+  // joiner), the next stop is the cluster's end.
+  int from = std::max(0, Position - BoundaryReach);
+  if (from > 0 && QChar(buffer.At(static_cast<std::size_t>(from))).isLowSurrogate())
+    --from;
   for (qsizetype reach = BoundaryReach;; reach *= 2) {
     const int to = static_cast<int>(std::min<qsizetype>(size, Position + reach));
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, Slice(Position, to));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, Slice(from, to));
+    finder.setPosition(Position - from);
     const qsizetype at = finder.toNextBoundary();
-    const int next = at <= 0 ? Position + 1 : Position + static_cast<int>(at);
+    const int next = at <= Position - from ? Position + 1 : from + static_cast<int>(at);
     if (next < to || to == size)
       return next;
   }
