@@ -300,6 +300,15 @@ const OracleCase OracleCases[] = {
      "",
      {Key{Qt::Key_Left}, Key{Qt::Key_Left}, Key{Qt::Key_Left}, Key{Qt::Key_Right}}},
     {"AClickInHebrew", HEBREW, 0, -1, "", {Pointer{Mouse::Click, At(3)}}},
+    // The text's way is its first character's that has one: an emoji has none, and
+    // is one character of two UTF-16 units.
+    {"LeftInAnEmojiThenHebrew", "\xf0\x9f\x98\x80\xd7\x90\xd7\x91", 4, -1, "", {Key{Qt::Key_Left}}},
+    {"AClickInAnEmojiThenHebrew",
+     "\xf0\x9f\x98\x80\xd7\x90\xd7\x91",
+     0,
+     -1,
+     "",
+     {Pointer{Mouse::Click, PastLeft(10)}}},
     {"AClickLeftOfAShortHebrewText", HEBREW, 0, -1, "", {Pointer{Mouse::Click, PastLeft(-10)}}},
     {"ADoubleClickInArabic", ARABIC, 0, -1, "", {Pointer{Mouse::DoubleClick, At(2)}}},
 

@@ -254,7 +254,7 @@ void TNativeEdit::FindDirection(int From, int To, int Inserted)
   if (firstStrong >= 0 && firstStrong < From)
     return;
   const auto strong = [this](int At) {
-    const QChar::Direction d = QChar(buffer.At(static_cast<std::size_t>(At))).direction();
+    const QChar::Direction d = DirectionAt(At);
     return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
   };
   const int limit = std::min(length(), DirectionReach);
@@ -272,8 +272,21 @@ void TNativeEdit::FindDirection(int From, int To, int Inserted)
     rightToLeft = false;
     return;
   }
-  const QChar::Direction d = QChar(buffer.At(static_cast<std::size_t>(firstStrong))).direction();
+  const QChar::Direction d = DirectionAt(firstStrong);
   rightToLeft = d == QChar::DirR || d == QChar::DirAL;
+}
+
+// The direction of the character that starts at At, by code point: the second unit
+// of a pair has none of its own.
+QChar::Direction TNativeEdit::DirectionAt(int At) const
+{
+  const auto unit = [this](int I) { return buffer.At(static_cast<std::size_t>(I)); };
+  const char16_t here = unit(At);
+  if (QChar::isHighSurrogate(here) && At + 1 < length() && QChar::isLowSurrogate(unit(At + 1)))
+    return QChar::direction(QChar::surrogateToUcs4(here, unit(At + 1)));
+  if (QChar::isLowSurrogate(here) && At > 0 && QChar::isHighSurrogate(unit(At - 1)))
+    return QChar::DirON;
+  return QChar(here).direction();
 }
 
 // Undo history, as a plain line edit keeps it: an entry merges into the run before

@@ -138,6 +138,7 @@ private:
   void WordBackward(bool Select) { MoveCursor(PreviousWord(cursor), Select); }
   void SelectWordAt(int Position);
   void FindDirection(int From, int To, int Inserted);
+  QChar::Direction DirectionAt(int At) const;
 
   QRect ContentRect() const;
   int ShownLength() const;
