@@ -14,12 +14,12 @@ SANITIZE_BUILD ?= $(BUILD)/sanitize
 # The native 32-bit Windows program, cross-compiled by mingw-w64; tested under Wine.
 WINDOWS_BUILD ?= $(BUILD)/windows
 
-.PHONY: all bootstrap configure run test sanitize windows soak bench install package uninstall clean
+.PHONY: all bootstrap configure run test sanitize windows soak bench fuzz-field install package uninstall clean
 
 # The Debian packages that the goals on the command line need: the program's build
 # for most, more for the tests, and only the cross compiler for `make windows`.
 BOOTSTRAP_GROUPS = $(sort $(if $(filter-out windows clean,$(or $(MAKECMDGOALS),all)),build) \
-  $(if $(filter test soak sanitize,$(MAKECMDGOALS)),test) $(if $(filter windows,$(MAKECMDGOALS)),windows) \
+  $(if $(filter test soak sanitize fuzz-field,$(MAKECMDGOALS)),test) $(if $(filter windows,$(MAKECMDGOALS)),windows) \
   $(if $(filter bench,$(MAKECMDGOALS)),bench windows wine) $(if $(filter package,$(MAKECMDGOALS)),package))
 
 all: configure
@@ -57,6 +57,18 @@ windows: bootstrap
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=Release \
 	  $(OWN_FLAGS) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The speed fields beside Qt's line edit under random sequences of input, offscreen
+# and on X: FUZZ_SEQUENCES of them from FUZZ_SEED.
+FUZZ_SEQUENCES ?= 10000
+FUZZ_SEED ?= 1
+fuzz-field: all
+	cmake --build $(BUILD) -j $(JOBS) --target gui_tests
+	FIELD_FUZZ_SEQUENCES=$(FUZZ_SEQUENCES) FIELD_FUZZ_SEED=$(FUZZ_SEED) \
+	  QT_QPA_PLATFORM=offscreen:configfile=$(CURDIR)/tests/support/offscreen.json \
+	  $(BUILD)/tests/qt/gui_tests --gtest_filter='*RandomSequences*'
+	FIELD_FUZZ_SEQUENCES=$(FUZZ_SEQUENCES) FIELD_FUZZ_SEED=$(FUZZ_SEED) \
+	  tests/qt/with_xvfb.sh $(BUILD)/tests/qt/gui_tests --gtest_filter='*RandomSequences*'
 
 soak: all
 	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_tests

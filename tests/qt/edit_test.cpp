@@ -22,6 +22,9 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <cstdlib>
+#include <deque>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
@@ -598,6 +601,125 @@ TEST_P(LineEditOracle, LeavesWhatQtsLineEditLeaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LineEditOracle, testing::ValuesIn(OracleCases), RowName);
+
+// Random sequences of the table's kinds of steps, the same on the field and on a line
+// edit, from a seed: FIELD_FUZZ_SEQUENCES of them (none unless asked for; `make
+// fuzz-field` asks), from FIELD_FUZZ_SEED. The first that leaves the two apart is
+// shrunk, a step at a time, to one that still does, and printed. Ctrl+Home and
+// Ctrl+End, the field's own, are not among the steps. FIELD_FUZZ_WIDE keeps to
+// fields of 120 pixels, without the scrolled ones of 49.
+struct Generated {
+  std::string text, clipboard;
+  std::deque<std::string> typed;
+  OracleCase c;
+};
+
+bool SameOutcome(const OracleCase& C)
+{
+  const std::vector<int> xs = Boundaries(C);
+  const Outcome theirs = Play<QLineEdit>(C, xs), ours = Play<TNativeEdit>(C, xs);
+  return ours.text == theirs.text && ours.cursor == theirs.cursor && ours.selected == theirs.selected &&
+         ours.clipboard == theirs.clipboard && ours.primary == theirs.primary &&
+         ours.dropTaken == theirs.dropTaken;
+}
+
+Generated Generate(std::mt19937& Random)
+{
+  static const char* const pieces[] = {
+      "0",         "1", ",", ".", " ", "a", "b", "\xd7\x90", "\xd8\xb9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80",
+      "e\xcc\x81", "-", "E"};
+  const auto pick = [&](int N) { return static_cast<int>(Random() % static_cast<unsigned>(N)); };
+  Generated g;
+  for (int i = pick(12); i > 0; --i)
+    g.text += pieces[pick(static_cast<int>(std::size(pieces)))];
+  g.clipboard = pick(2) ? pieces[pick(static_cast<int>(std::size(pieces)))] : "";
+  const int units = static_cast<int>(QString::fromStdString(g.text).size());
+  g.c.name = "fuzz";
+  g.c.cursor = pick(units + 1);
+  g.c.selectFrom = pick(3) == 0 ? pick(units + 1) : -1;
+  g.c.width = std::getenv("FIELD_FUZZ_WIDE") ? 120 : pick(2) ? 120 : 49;
+  static const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right,     Qt::Key_Home, Qt::Key_End,
+                                 Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Z,    Qt::Key_Y,
+                                 Qt::Key_X,      Qt::Key_C,         Qt::Key_V,    Qt::Key_A,
+                                 Qt::Key_Insert, Qt::Key_K,         Qt::Key_U};
+  static const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Shift, Ctrl, Ctrl | Shift};
+  for (int i = 1 + pick(8); i > 0; --i) {
+    switch (pick(3)) {
+    case 0: {
+      const Qt::Key key = keys[pick(static_cast<int>(std::size(keys)))];
+      const Qt::KeyboardModifiers m = modifiers[pick(4)];
+      if ((key == Qt::Key_Home || key == Qt::Key_End) && (m & Ctrl))
+        continue;
+      g.c.steps.push_back(Key{key, m});
+      break;
+    }
+    case 1: {
+      // Typed as keys, which QTest has for ASCII only; other scripts come in the
+      // text, the clipboard and drops.
+      static const char* const typable[] = {"0", "1", ",", ".", " ", "a", "b", "-", "E"};
+      g.typed.push_back(typable[pick(static_cast<int>(std::size(typable)))]);
+      g.c.steps.push_back(Type{g.typed.back().c_str()});
+      break;
+    }
+    default: {
+      static const Mouse kinds[] = {Mouse::Click,       Mouse::ShiftClick,  Mouse::DoubleClick,
+                                    Mouse::TripleClick, Mouse::MiddleClick, Mouse::Drop};
+      g.c.steps.push_back(Pointer{kinds[pick(static_cast<int>(std::size(kinds)))], At(pick(units + 1))});
+    }
+    }
+  }
+  g.c.text = g.text.c_str();
+  g.c.clipboard = g.clipboard.c_str();
+  return g;
+}
+
+std::string Describe(const OracleCase& C)
+{
+  std::string out = "text \"" + std::string(C.text) + "\", cursor " + std::to_string(C.cursor) +
+                    ", selection from " + std::to_string(C.selectFrom) + ", clipboard \"" + C.clipboard +
+                    "\", width " + std::to_string(C.width) + ", steps:";
+  for (const Step& s : C.steps) {
+    if (const auto* k = std::get_if<Key>(&s))
+      out += " key " + QKeySequence(static_cast<int>(k->modifiers) | k->key).toString().toStdString();
+    else if (const auto* t = std::get_if<Type>(&s))
+      out += " type \"" + std::string(t->text) + "\"";
+    else
+      out += " pointer " + std::to_string(static_cast<int>(std::get<Pointer>(s).what)) + " at boundary " +
+             std::to_string(std::get<Pointer>(s).x.at);
+  }
+  return out;
+}
+
+TEST_F(LineEditOracle, RandomSequencesLeaveWhatQtsLineEditLeaves)
+{
+  const char* asked = std::getenv("FIELD_FUZZ_SEQUENCES");
+  const int sequences = asked ? std::atoi(asked) : 0;
+  if (sequences <= 0)
+    GTEST_SKIP() << "FIELD_FUZZ_SEQUENCES sequences; none asked for";
+  const char* seed = std::getenv("FIELD_FUZZ_SEED");
+  std::mt19937 random(seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 1u);
+  for (int n = 0; n < sequences; ++n) {
+    Generated g = Generate(random);
+    if (SameOutcome(g.c))
+      continue;
+    // The shortest that still diverges: steps taken out while it does.
+    for (std::size_t i = g.c.steps.size(); i-- > 0;) {
+      OracleCase shorter = g.c;
+      shorter.steps.erase(shorter.steps.begin() + static_cast<std::ptrdiff_t>(i));
+      if (!SameOutcome(shorter))
+        g.c = shorter;
+    }
+    const std::vector<int> xs = Boundaries(g.c);
+    const Outcome theirs = Play<QLineEdit>(g.c, xs), ours = Play<TNativeEdit>(g.c, xs);
+    const auto told = [](const Outcome& O) {
+      return "\"" + O.text.toStdString() + "\" caret " + std::to_string(O.cursor) + " selected \"" +
+             O.selected.toStdString() + "\" clipboard \"" + O.clipboard.toStdString() + "\" primary \"" +
+             O.primary.toStdString() + "\"" + (O.dropTaken ? " drop taken" : "");
+    };
+    FAIL() << "sequence " << n << " leaves the field apart from a line edit: " << Describe(g.c)
+           << "\n  line edit: " << told(theirs) << "\n  field:     " << told(ours);
+  }
+}
 
 // Our own: the text is selected when the focus comes from the keyboard or from the
 // window's start, so that typing replaces it, but not when it comes with a click.
