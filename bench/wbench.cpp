@@ -4,9 +4,8 @@
 // CPU of every process of the prefix (the program, wineserver, Wine's services) and
 // of the X server over the frames that reached the window.
 
+#include "frames.h"
 #include "xharness.h"
-
-#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,7 +20,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 const std::string Prefix = WBENCH_PREFIX;
 
@@ -105,37 +103,20 @@ Cost TickCost(XSession& x, const char* Exe, const char* Title, bool PressSet, st
   // What starting costs is over before counting.
   std::this_thread::sleep_for(1s);
 
-  Display* dpy = x.Dpy();
-  int eventBase = 0, errorBase = 0;
-  if (!XDamageQueryExtension(dpy, &eventBase, &errorBase))
-    return {};
-  const Damage damage = XDamageCreate(dpy, window, XDamageReportNonEmpty);
-  XSync(dpy, False);
-  while (XPending(dpy)) {
-    XEvent e;
-    XNextEvent(dpy, &e);
-  }
-  XDamageSubtract(dpy, damage, 0, 0);
-  XSync(dpy, False);
-  const double program0 = OnCpuSeconds(program), prefix0 = PrefixCpuSeconds(),
-               server0 = OnCpuSeconds(x.ServerPid());
-  const auto start = Clock::now();
-  long frames = 0;
-  while (Clock::now() - start < Span) {
-    while (XPending(dpy)) {
-      XEvent e;
-      XNextEvent(dpy, &e);
-      if (e.type == eventBase + XDamageNotify) {
-        ++frames;
-        XDamageSubtract(dpy, damage, 0, 0);
-      }
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-  const double own = OnCpuSeconds(program) - program0, prefix = PrefixCpuSeconds() - prefix0,
-               server = OnCpuSeconds(x.ServerPid()) - server0;
-  XDamageDestroy(dpy, damage);
-  XSync(dpy, False);
+  double own = 0, prefix = 0, server = 0;
+  const long frames = CountFrames(
+                          x, window, Span,
+                          [&] {
+                            own = -OnCpuSeconds(program);
+                            prefix = -PrefixCpuSeconds();
+                            server = -OnCpuSeconds(x.ServerPid());
+                          },
+                          [&] {
+                            own += OnCpuSeconds(program);
+                            prefix += PrefixCpuSeconds();
+                            server += OnCpuSeconds(x.ServerPid());
+                          })
+                          .frames;
   x.AskToClose(window);
   WaitExit(program, 10s);
   Run({"wineserver", "-k"}, x.DisplayName());

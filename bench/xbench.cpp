@@ -3,9 +3,8 @@
 // program and the X server use together, in the window's first size and maximised
 // on a 3840 x 2160 screen.
 
+#include "frames.h"
 #include "xharness.h"
-
-#include <X11/extensions/Xdamage.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,44 +21,24 @@ struct Load {
   double serverCpu;
 };
 
-// Counts the frames that reach the window over a while, as the X server sees them.
+// The frames that reach the window over a while, and the CPU they took.
 Load Measure(XSession& x, Window window, pid_t program, std::chrono::seconds span)
 {
-  Display* dpy = x.Dpy();
-  int eventBase = 0, errorBase = 0;
-  if (!XDamageQueryExtension(dpy, &eventBase, &errorBase))
+  double cpuProgram = 0, cpuServer = 0;
+  const Counted counted = CountFrames(
+      x, window, span,
+      [&] {
+        cpuProgram = -CpuSeconds(program);
+        cpuServer = -CpuSeconds(x.ServerPid());
+      },
+      [&] {
+        cpuProgram += CpuSeconds(program);
+        cpuServer += CpuSeconds(x.ServerPid());
+      });
+  if (counted.seconds <= 0)
     return {};
-  const Damage damage = XDamageCreate(dpy, window, XDamageReportNonEmpty);
-  XSync(dpy, False);
-  // Let what was pending arrive before counting.
-  std::this_thread::sleep_for(200ms);
-  while (XPending(dpy)) {
-    XEvent e;
-    XNextEvent(dpy, &e);
-  }
-  XDamageSubtract(dpy, damage, 0, 0);
-  XSync(dpy, False);
-
-  const double cpuProgram0 = CpuSeconds(program), cpuServer0 = CpuSeconds(x.ServerPid());
-  const auto start = Clock::now();
-  long frames = 0;
-  while (Clock::now() - start < span) {
-    while (XPending(dpy)) {
-      XEvent e;
-      XNextEvent(dpy, &e);
-      if (e.type == eventBase + XDamageNotify) {
-        ++frames;
-        XDamageSubtract(dpy, damage, 0, 0);
-      }
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const Load load{static_cast<double>(frames) / seconds, (CpuSeconds(program) - cpuProgram0) / seconds,
-                  (CpuSeconds(x.ServerPid()) - cpuServer0) / seconds};
-  XDamageDestroy(dpy, damage);
-  XSync(dpy, False);
-  return load;
+  return {static_cast<double>(counted.frames) / counted.seconds, cpuProgram / counted.seconds,
+          cpuServer / counted.seconds};
 }
 
 void Print(const char* name, const Load& l)

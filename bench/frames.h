@@ -1,0 +1,58 @@
+#pragma once
+
+// The frames that reach a window over a while, as the X server sees them (XDamage):
+// what the benchmarks of whole programs count their CPU over.
+
+#include "xharness.h"
+
+#include <X11/extensions/Xdamage.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+// Counts the window's frames over Span, after what was pending has arrived; Start
+// runs as the count starts and Stop as it ends, to take readings. The frames, and
+// the seconds counted; no frames (0, 0) where the server has no XDamage.
+struct Counted {
+  long frames = 0;
+  double seconds = 0;
+};
+
+inline Counted CountFrames(XSession& X, Window W, std::chrono::milliseconds Span,
+                           const std::function<void()>& Start, const std::function<void()>& Stop)
+{
+  using Clock = std::chrono::steady_clock;
+  Display* dpy = X.Dpy();
+  int eventBase = 0, errorBase = 0;
+  if (!XDamageQueryExtension(dpy, &eventBase, &errorBase))
+    return {};
+  const Damage damage = XDamageCreate(dpy, W, XDamageReportNonEmpty);
+  XSync(dpy, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  while (XPending(dpy)) {
+    XEvent e;
+    XNextEvent(dpy, &e);
+  }
+  XDamageSubtract(dpy, damage, 0, 0);
+  XSync(dpy, False);
+  Start();
+  const auto start = Clock::now();
+  Counted counted;
+  while (Clock::now() - start < Span) {
+    while (XPending(dpy)) {
+      XEvent e;
+      XNextEvent(dpy, &e);
+      if (e.type == eventBase + XDamageNotify) {
+        ++counted.frames;
+        XDamageSubtract(dpy, damage, 0, 0);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  Stop();
+  counted.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  XDamageDestroy(dpy, damage);
+  XSync(dpy, False);
+  return counted;
+}
