@@ -922,10 +922,10 @@ bool TNativeEdit::ProcessKey(QKeyEvent* Event)
   } else if (is(K::Delete)) {
     Delete();
   } else if (is(K::DeleteEndOfWord)) {
-    // A selection grows by the word first, as a line edit's does.
+    // A selection grows by the word first, as a line edit's does; where nothing is
+    // selected then, the character after the caret goes, as there.
     WordForward(true);
-    if (hasSelectedText())
-      Delete();
+    Delete();
   } else if (is(K::DeleteStartOfWord)) {
     WordBackward(true);
     if (hasSelectedText())
