@@ -745,6 +745,33 @@ TEST(Edit, FocusFromTheKeyboardOrAtTheStartSelectsTheText)
 }
 
 // Our own: Control with Home or End goes to the ends, where a line edit ignores it.
+// Input methods place their windows by the caret's rectangle: a line edit's, for
+// texts and carets of both directions, in fields wide and narrow.
+TEST(Edit, TheCaretRectangleIsALineEdits)
+{
+  struct Row {
+    const char* text;
+    int cursor, width;
+  };
+  const Row rows[] = {{"0,01", 0, 120}, {"0,01", 4, 120}, {"alpha beta", 3, 120},
+                      {HEBREW, 2, 120}, {HEBREW, 0, 49},  {"0,01", 2, 49}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.text) + " at " + std::to_string(r.cursor));
+    TNativeEdit ours;
+    QLineEdit theirs;
+    ours.resize(r.width, 24);
+    theirs.resize(r.width, 24);
+    ours.setText(QString::fromUtf8(r.text));
+    theirs.setText(QString::fromUtf8(r.text));
+    ours.setCursorPosition(r.cursor);
+    theirs.setCursorPosition(r.cursor);
+    Paint(ours);
+    Paint(theirs);
+    EXPECT_EQ(ours.inputMethodQuery(Qt::ImCursorRectangle).toRect(),
+              theirs.inputMethodQuery(Qt::ImCursorRectangle).toRect());
+  }
+}
+
 TEST(Edit, ControlHomeAndEndGoToTheEnds)
 {
   TNativeEdit edit;

@@ -748,11 +748,13 @@ int TNativeEdit::PositionAt(int X) const
   return windowFrom + line.xToCursor(X - ContentRect().x() + hscroll, QTextLine::CursorBetweenCharacters);
 }
 
+// The rectangle a line edit gives input methods and repaints for its caret: from 5
+// pixels left of the caret to 4 right of it, a pixel taller than the line.
 QRect TNativeEdit::cursorRect() const
 {
   const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
-  return QRect(ContentRect().x() + LayoutX(cursor) - hscroll - 1, TextTop(), width + 2,
-               fontMetrics().height());
+  return QRect(ContentRect().x() + LayoutX(cursor) - hscroll - 5, TextTop(), width + 9,
+               fontMetrics().height() + 1);
 }
 
 QRect TNativeEdit::CharacterRect(int Position) const
