@@ -344,6 +344,16 @@ const OracleCase OracleCases[] = {
      "",
      {Key{Qt::Key_Home}, Pointer{Mouse::Click, PastLeft(30)}},
      49},
+    // The text scrolls when it is painted, as a line edit's: not to a caret that has
+    // moved on before that.
+    {"AClickInANarrowFieldAfterTheCaretMovedBack",
+     "bEEa\xd8\xb9\xd8\xb9"
+     "b ",
+     1,
+     7,
+     "",
+     {Pointer{Mouse::Click, At(5)}},
+     49},
     {"AClickLeftOfAShortHebrewText", HEBREW, 0, -1, "", {Pointer{Mouse::Click, PastLeft(-10)}}},
     {"ADoubleClickInArabic", ARABIC, 0, -1, "", {Pointer{Mouse::DoubleClick, At(2)}}},
 
@@ -426,6 +436,13 @@ const OracleCase OracleCases[] = {
      "",
      {Pointer{Mouse::DoubleClick, At(7)}, Key{Qt::Key_End}, Type{"yz"},
       Pointer{Mouse::MiddleClick, PastRight(-3)}, Type{"w"}, CtrlZ, CtrlZ}},
+    // Where the keys are X11's, Ctrl+Shift+Insert pastes the primary selection.
+    {"CtrlShiftInsertPastesThePrimarySelection",
+     "alpha beta",
+     0,
+     -1,
+     "xy",
+     {Pointer{Mouse::DoubleClick, At(7)}, Key{Qt::Key_End}, Key{Qt::Key_Insert, Ctrl | Shift}}},
     {"ARightClickMovesNothing",
      "alpha beta",
      0,
@@ -753,8 +770,8 @@ TEST(Edit, TheCaretRectangleIsALineEdits)
     const char* text;
     int cursor, width;
   };
-  const Row rows[] = {{"0,01", 0, 120}, {"0,01", 4, 120}, {"alpha beta", 3, 120},
-                      {HEBREW, 2, 120}, {HEBREW, 0, 49},  {"0,01", 2, 49}};
+  const Row rows[] = {{"0,01", 0, 120}, {"0,01", 4, 120}, {"alpha beta", 3, 120},  {HEBREW, 2, 120},
+                      {HEBREW, 0, 49},  {"0,01", 2, 49},  {"0,0123456789", 12, 49}};
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.text) + " at " + std::to_string(r.cursor));
     TNativeEdit ours;

@@ -201,9 +201,9 @@ void TNativeEdit::OfferSelection() const
     CopyTo(selectionStart(), selectionEnd(), QClipboard::Selection);
 }
 
-void TNativeEdit::paste()
+void TNativeEdit::PasteFrom(QClipboard::Mode Mode)
 {
-  const QString pasted = QGuiApplication::clipboard()->text();
+  const QString pasted = QGuiApplication::clipboard()->text(Mode);
   if (pasted.isEmpty() && !hasSelectedText())
     return;
   // A paste is an undo step of its own.
@@ -650,7 +650,9 @@ void TNativeEdit::Reflow(const Pin* Kept)
     from = inside ? windowFrom : std::max(0, cursor - reach);
     to = inside ? windowTo : std::min(size, cursor + reach);
   }
-  const bool whole = windowFrom == 0 && windowTo == size && from == 0 && to == size;
+  // Laid out whole, the text scrolls as a line edit's does, from where it was: the
+  // caret is kept in place on screen only while a long text's stretch moves.
+  const bool whole = from == 0 && to == size;
   if (from != windowFrom || to != windowTo) {
     const int oldCursorX = laidOut ? LayoutX(cursor) - hscroll : 0;
     const bool hadLayout = static_cast<bool>(laidOut);
@@ -668,7 +670,9 @@ void TNativeEdit::Reflow(const Pin* Kept)
   } else if (!whole && Kept && Kept->before >= 0) {
     hscroll = LayoutX(Kept->after) - Kept->x;
   }
-  ScrollToCursor();
+  // A long text's stretch scrolls here; a whole one, as a line edit's, when painted.
+  if (!whole)
+    ScrollToCursor();
   NotifyCaret();
   update();
   updateMicroFocus();
@@ -880,7 +884,11 @@ bool TNativeEdit::ProcessKey(QKeyEvent* Event)
   } else if (is(K::Copy)) {
     copy();
   } else if (is(K::Paste)) {
-    paste();
+    // Ctrl+Shift+Insert, a paste only where the keys are X11's, pastes the primary
+    // selection there, as a line edit's does.
+    const bool primary =
+        Event->key() == Qt::Key_Insert && Event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+    PasteFrom(primary ? QClipboard::Selection : QClipboard::Clipboard);
   } else if (is(K::Cut)) {
     if (hasSelectedText()) {
       copy();
@@ -1154,6 +1162,7 @@ void TNativeEdit::changeEvent(QEvent* Event)
 
 void TNativeEdit::paintEvent(QPaintEvent*)
 {
+  ScrollToCursor();
   QPainter painter(this);
   QStyleOptionFrame panel;
   panel.initFrom(this);

@@ -50,7 +50,7 @@ public:
   void insert(const QString& Text);
   void cut();
   void copy() const;
-  void paste();
+  void paste() { PasteFrom(QClipboard::Clipboard); }
   void undo();
   void redo();
   bool isUndoAvailable() const { return undoState > 0; }
@@ -89,6 +89,7 @@ protected:
   void changeEvent(QEvent* Event) override;
 
 private:
+  void PasteFrom(QClipboard::Mode Mode);
   // One entry of the undo history. Runs of typed, backspaced or deleted characters
   // share an entry; a separator closes a step, and a removed selection is kept with
   // the selection it was.
