@@ -658,10 +658,17 @@ Generated Generate(std::mt19937& Random)
   for (int i = pick(12); i > 0; --i)
     g.text += pieces[pick(static_cast<int>(std::size(pieces)))];
   g.clipboard = pick(2) ? pieces[pick(static_cast<int>(std::size(pieces)))] : "";
-  const int units = static_cast<int>(QString::fromStdString(g.text).size());
+  // The caret and the selection start where a person can put them: not between the
+  // two halves of a character outside the BMP.
+  const QString units = QString::fromStdString(g.text);
+  std::vector<int> stops;
+  for (int i = 0; i <= units.size(); ++i)
+    if (i == units.size() || !units.at(i).isLowSurrogate())
+      stops.push_back(i);
+  const auto stop = [&] { return stops[static_cast<std::size_t>(pick(static_cast<int>(stops.size())))]; };
   g.c.name = "fuzz";
-  g.c.cursor = pick(units + 1);
-  g.c.selectFrom = pick(3) == 0 ? pick(units + 1) : -1;
+  g.c.cursor = stop();
+  g.c.selectFrom = pick(3) == 0 ? stop() : -1;
   g.c.width = std::getenv("FIELD_FUZZ_WIDE") ? 120 : pick(2) ? 120 : 49;
   static const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right,     Qt::Key_Home, Qt::Key_End,
                                  Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Z,    Qt::Key_Y,
@@ -689,7 +696,8 @@ Generated Generate(std::mt19937& Random)
     default: {
       static const Mouse kinds[] = {Mouse::Click,       Mouse::ShiftClick,  Mouse::DoubleClick,
                                     Mouse::TripleClick, Mouse::MiddleClick, Mouse::Drop};
-      g.c.steps.push_back(Pointer{kinds[pick(static_cast<int>(std::size(kinds)))], At(pick(units + 1))});
+      g.c.steps.push_back(Pointer{kinds[pick(static_cast<int>(std::size(kinds)))],
+                                  At(pick(static_cast<int>(units.size()) + 1))});
     }
     }
   }
