@@ -1022,10 +1022,7 @@ void TNativeEdit::mouseReleaseEvent(QMouseEvent* Event)
     OfferSelection();
   } else if (Event->button() == Qt::MiddleButton) {
     anchor = cursor;
-    // An undo step of its own, as a paste from the clipboard is.
-    Separate();
-    insert(QGuiApplication::clipboard()->text(QClipboard::Selection));
-    Separate();
+    PasteFrom(QClipboard::Selection);
   }
 }
 
