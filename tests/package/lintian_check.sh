@@ -15,7 +15,8 @@ grep -qw qt6-wayland <<<"$recommends"
 # The manual page names the files where the package puts them.
 page=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/cubewhirl.1.gz | zcat)
 grep -q '^\.I /usr/bin/cubewhirl$' <<<"$page"
-report=$(lintian --pedantic --info "$deb" 2>&1 | grep -v "running with root privileges" || true)
+# lintian leaves files of its own in the temporary directory: this one goes after.
+report=$(TMPDIR=$out lintian --pedantic --info "$deb" 2>&1 | grep -v "running with root privileges" || true)
 if grep -qE "^[EWIPX]: " <<<"$report"; then
   printf '%s\n' "$report"
   exit 1
