@@ -14,12 +14,12 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
+
+#include "platform/qt/editkeys.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 
 namespace {
 
@@ -30,57 +30,9 @@ constexpr int BoundaryReach = 256;
 // a longer one only around the caret.
 constexpr int WholeLayoutLength = 4096;
 
-// How far the search for the text's direction goes: its first character with a
-// direction of its own decides, as in any line edit, unless it comes later.
-constexpr int DirectionReach = 1 << 16;
-
-// Undo keeps its entries while they hold no more text than this many times the
-// field's own (the newest step is always kept).
-constexpr qsizetype UndoShare = 2;
-constexpr qsizetype UndoFloor = 1 << 20;
-
-// An edit that needs more memory than BigEdit goes ahead only if as much again as
-// Headroom would still be free after it: Qt's text layout and its fonts do not
-// survive running out of memory, and they draw the field once the edit is made.
-constexpr std::size_t BigEdit = 1 << 20;
-constexpr std::size_t Headroom = 48u << 20;
-
-bool RoomFor(std::size_t Bytes)
-{
-  // volatile: the allocation is made, not optimised away with its free.
-  void* volatile trial = std::malloc(Bytes);
-  const bool room = trial != nullptr;
-  std::free(trial);
-  return room;
-}
-
 bool WithTheWindow(Qt::FocusReason Reason)
 {
   return Reason == Qt::ActiveWindowFocusReason || Reason == Qt::PopupFocusReason;
-}
-
-// What a line edit takes as typing: a printable text, not one made with Control.
-bool AcceptableInput(const QKeyEvent* Event)
-{
-  const QString text = Event->text();
-  if (text.isEmpty())
-    return false;
-  const QChar c = text.at(0);
-  if (c.category() == QChar::Other_Format)
-    return true;
-  const Qt::KeyboardModifiers mods = Event->modifiers() & ~Qt::KeypadModifier;
-  if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
-    return false;
-  return c.isPrint() || c.category() == QChar::Other_PrivateUse ||
-         (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
-}
-
-// The Windows key scheme (a platform's theme decides it) cancels a selection where
-// the others collapse it to the side the arrow points to. Its Undo alone has
-// Alt+Backspace.
-bool WindowsKeyScheme()
-{
-  return QKeySequence::keyBindings(QKeySequence::Undo).contains(QKeySequence(Qt::ALT | Qt::Key_Backspace));
 }
 
 QString ShortcutText(QKeySequence::StandardKey Key)
@@ -100,6 +52,9 @@ TNativeEdit::TNativeEdit(QWidget* Parent) : QWidget(Parent)
   setBackgroundRole(QPalette::Base);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAcceptDrops(true);
+  model.Changed = [this](int From, const QString& Removed, const QString& Inserted) {
+    TextChanged(From, Removed, Inserted);
+  };
 }
 
 TNativeEdit::~TNativeEdit() = default;
@@ -111,25 +66,14 @@ QString TNativeEdit::text() const
 
 QString TNativeEdit::Slice(int From, int To) const
 {
-  From = std::clamp(From, 0, length());
-  To = std::clamp(To, From, length());
-  QString s(To - From, Qt::Uninitialized);
-  buffer.Copy(static_cast<std::size_t>(From), static_cast<std::size_t>(To),
-              reinterpret_cast<char16_t*>(s.data()));
-  return s;
+  return model.Slice(From, To);
 }
 
 void TNativeEdit::setText(const QString& Text)
 {
+  DropPreedit();
   // The whole old text only for a reader that listens: it costs its length.
-  const QString removed = QAccessible::isActive() ? text() : QString();
-  Replace(0, length(), Text);
-  history.clear();
-  undoState = 0;
-  undoKept = 0;
-  separator = false;
-  cursor = anchor = length();
-  NotifyText(0, removed, Text);
+  model.SetText(Text, QAccessible::isActive());
   Reflow(nullptr);
 }
 
@@ -147,31 +91,30 @@ QString TNativeEdit::selectedText() const
 void TNativeEdit::setSelection(int Start, int Length)
 {
   Start = std::clamp(Start, 0, length());
-  const int end = std::clamp(Start + Length, 0, length());
-  anchor = Start;
-  cursor = end;
+  DropPreedit();
+  model.Place(Start, std::clamp(Start + Length, 0, length()));
   Reflow(nullptr);
 }
 
 void TNativeEdit::selectAll()
 {
-  cursor = anchor = 0;
+  MoveCursor(0, false);
   MoveCursor(length(), true);
   Reflow(nullptr);
 }
 
 void TNativeEdit::deselect()
 {
-  anchor = cursor;
+  model.Place(model.Cursor(), model.Cursor());
   Reflow(nullptr);
 }
 
 void TNativeEdit::insert(const QString& Text)
 {
-  const Pin pin = PinFor(rightToLeft ? selectionEnd() : selectionStart(),
+  DropPreedit();
+  const Pin pin = PinFor(model.RightToLeft() ? selectionEnd() : selectionStart(),
                          selectionStart() + static_cast<int>(Text.size()));
-  RemoveSelectedText();
-  InsertText(Text);
+  model.Insert(Text);
   Reflow(&pin);
 }
 
@@ -180,7 +123,7 @@ void TNativeEdit::cut()
   if (!hasSelectedText())
     return;
   copy();
-  Delete();
+  model.Delete();
   Reflow(nullptr);
 }
 
@@ -207,346 +150,30 @@ void TNativeEdit::PasteFrom(QClipboard::Mode Mode)
   if (pasted.isEmpty() && !hasSelectedText())
     return;
   // A paste is an undo step of its own.
-  Separate();
+  model.Separate();
   insert(pasted);
-  Separate();
+  model.Separate();
 }
 
 void TNativeEdit::undo()
 {
-  Undo();
+  DropPreedit();
+  model.Undo();
   Reflow(nullptr);
 }
 
 void TNativeEdit::redo()
 {
-  Redo();
+  DropPreedit();
+  model.Redo();
   Reflow(nullptr);
-}
-
-// Every edit of the text: a failed allocation, or too little room left after it,
-// throws before anything changes.
-void TNativeEdit::Replace(int From, int To, const QString& With)
-{
-  const std::size_t removed = static_cast<std::size_t>(To - From);
-  const std::size_t bytes = buffer.BytesToReplace(removed, static_cast<std::size_t>(With.size()));
-  if (bytes + removed * sizeof(char16_t) >= BigEdit &&
-      !RoomFor(bytes + removed * sizeof(char16_t) + Headroom))
-    throw std::bad_alloc();
-  Change(From, To, With);
-}
-
-// The change itself, with no check: where the text does not outgrow its room (taking
-// an edit back), it allocates nothing.
-void TNativeEdit::Change(int From, int To, const QString& With)
-{
-  buffer.Replace(static_cast<std::size_t>(From), static_cast<std::size_t>(To),
-                 {reinterpret_cast<const char16_t*>(With.utf16()), static_cast<std::size_t>(With.size())});
-  laidOut.reset();
-  FindDirection(From, To, static_cast<int>(With.size()));
-}
-
-// The text runs the way of its first character that has a way of its own, as in a
-// line edit, looked for among the first DirectionReach. An edit after that character
-// leaves it; one before it looks again from the edit on.
-void TNativeEdit::FindDirection(int From, int To, int Inserted)
-{
-  if (firstStrong >= 0 && firstStrong < From)
-    return;
-  const auto strong = [this](int At) {
-    const QChar::Direction d = DirectionAt(At);
-    return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
-  };
-  const int limit = std::min(length(), DirectionReach);
-  const int old = firstStrong;
-  firstStrong = -1;
-  for (int i = From; i < std::min(From + Inserted, limit) && firstStrong < 0; ++i)
-    if (strong(i))
-      firstStrong = i;
-  if (firstStrong < 0 && old >= To)
-    firstStrong = old + Inserted - (To - From);
-  for (int i = From + Inserted; i < limit && firstStrong < 0; ++i)
-    if (strong(i))
-      firstStrong = i;
-  if (firstStrong < 0) {
-    rightToLeft = false;
-    return;
-  }
-  const QChar::Direction d = DirectionAt(firstStrong);
-  rightToLeft = d == QChar::DirR || d == QChar::DirAL;
-}
-
-// The direction of the character that starts at At, by code point: the second unit
-// of a pair has none of its own.
-QChar::Direction TNativeEdit::DirectionAt(int At) const
-{
-  const auto unit = [this](int I) { return buffer.At(static_cast<std::size_t>(I)); };
-  const char16_t here = unit(At);
-  if (QChar::isHighSurrogate(here) && At + 1 < length() && QChar::isLowSurrogate(unit(At + 1)))
-    return QChar::direction(QChar::surrogateToUcs4(here, unit(At + 1)));
-  if (QChar::isLowSurrogate(here) && At > 0 && QChar::isHighSurrogate(unit(At - 1)))
-    return QChar::DirON;
-  return QChar(here).direction();
-}
-
-// Undo history, as a plain line edit keeps it: an entry merges into the run before
-// it when it continues it, and a separator goes in first when the caret has moved.
-void TNativeEdit::AddCommand(Command C)
-{
-  history.erase(history.begin() + static_cast<std::ptrdiff_t>(undoState), history.end());
-  if (separator && undoState > 0 && history.back().op != Op::Separator) {
-    history.push_back({Op::Separator, 0, QString(), C.cursor, C.selectionStart, C.selectionEnd});
-    separator = false;
-  } else if (!separator && undoState > 0 && history.back().op == C.op) {
-    Command& last = history.back();
-    const bool continues = (C.op == Op::Insert && last.position + last.text.size() == C.position) ||
-                           (C.op == Op::Remove && C.position + C.text.size() == last.position) ||
-                           (C.op == Op::Delete && C.position == last.position);
-    if (continues) {
-      undoKept += C.text.size();
-      if (C.op == Op::Remove) {
-        last.text.prepend(C.text);
-        last.position = C.position;
-      } else {
-        last.text.append(C.text);
-      }
-      undoState = history.size();
-      return;
-    }
-  }
-  separator = false;
-  undoKept += C.text.size();
-  history.push_back(std::move(C));
-  undoState = history.size();
-}
-
-void TNativeEdit::TrimHistory()
-{
-  const qsizetype allowed = UndoShare * std::max<qsizetype>(length(), UndoFloor);
-  std::size_t oldest = 0;
-  while (undoKept > allowed && undoState - oldest > 1) {
-    undoKept -= history[oldest].text.size();
-    ++oldest;
-  }
-  if (oldest > 0) {
-    history.erase(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(oldest));
-    undoState -= oldest;
-  }
-}
-
-void TNativeEdit::InsertText(const QString& Text)
-{
-  if (Text.isEmpty())
-    return;
-  const int at = cursor;
-  history.reserve(undoState + 2);
-  Replace(at, at, Text);
-  const int end = at + static_cast<int>(Text.size());
-  try {
-    // The separator's caret is where a line edit has it then: past the first character.
-    AddCommand({Op::Insert, at, Text, at + 1, 0, 0});
-  } catch (...) {
-    Change(at, end, QString());
-    throw;
-  }
-  NotifyText(at, QString(), Text);
-  cursor = anchor = end;
-  TrimHistory();
-}
-
-void TNativeEdit::RemoveSelectedText()
-{
-  if (!hasSelectedText())
-    return;
-  Separate();
-  const int from = selectionStart(), to = selectionEnd();
-  QString removed = Slice(from, to);
-  history.reserve(undoState + 3);
-  Replace(from, to, QString());
-  NotifyText(from, removed, QString());
-  AddCommand({Op::SetSelection, 0, QString(), cursor, from, to});
-  AddCommand({Op::RemoveSelection, from, std::move(removed), cursor, 0, 0});
-  cursor = anchor = from;
-  TrimHistory();
-}
-
-// Backspace takes one code point, Delete one grapheme: a character and the marks on
-// it go with Delete, while Backspace lets a mark be typed again.
-void TNativeEdit::DeleteAt(int Position, int Count, Op How)
-{
-  if (Count <= 0 || Position < 0 || Position + Count > length())
-    return;
-  QString removed = Slice(Position, Position + Count);
-  history.reserve(undoState + 2);
-  Replace(Position, Position + Count, QString());
-  try {
-    AddCommand({How, Position, removed, Position, 0, 0});
-  } catch (...) {
-    Change(Position, Position, removed);
-    throw;
-  }
-  cursor = anchor = Position;
-  NotifyText(Position, removed, QString());
-  TrimHistory();
-}
-
-void TNativeEdit::Delete()
-{
-  if (hasSelectedText())
-    RemoveSelectedText();
-  else
-    DeleteAt(cursor, NextCharacter(cursor) - cursor, Op::Delete);
-}
-
-void TNativeEdit::Backspace()
-{
-  if (hasSelectedText()) {
-    RemoveSelectedText();
-    return;
-  }
-  if (cursor == 0)
-    return;
-  int from = cursor - 1;
-  if (from > 0 && QChar(buffer.At(static_cast<std::size_t>(from))).isLowSurrogate() &&
-      QChar(buffer.At(static_cast<std::size_t>(from - 1))).isHighSurrogate())
-    --from;
-  DeleteAt(from, cursor - from, Op::Remove);
-}
-
-void TNativeEdit::PutText(int Position, const QString& Text, bool CaretAfter)
-{
-  Replace(Position, Position, Text);
-  NotifyText(Position, QString(), Text);
-  cursor = anchor = CaretAfter ? Position + static_cast<int>(Text.size()) : Position;
-}
-
-void TNativeEdit::TakeText(int Position, const QString& Text)
-{
-  Replace(Position, Position + static_cast<int>(Text.size()), QString());
-  NotifyText(Position, Text, QString());
-  cursor = anchor = Position;
-}
-
-void TNativeEdit::Undo()
-{
-  // With nothing to undo, nothing changes, the selection included.
-  if (undoState == 0)
-    return;
-  anchor = cursor;
-  // A step is counted as undone only once it is: an edit that fails leaves it done.
-  while (undoState > 0) {
-    Command& c = history[undoState - 1];
-    switch (c.op) {
-    case Op::Separator:
-      --undoState;
-      continue;
-    case Op::Insert:
-      TakeText(c.position, c.text);
-      break;
-    case Op::Remove:
-    case Op::RemoveSelection:
-      PutText(c.position, c.text, true);
-      break;
-    case Op::Delete:
-      PutText(c.position, c.text, false);
-      break;
-    case Op::SetSelection:
-      cursor = c.cursor;
-      anchor = cursor == c.selectionStart ? c.selectionEnd : c.selectionStart;
-      break;
-    }
-    --undoState;
-    if (undoState > 0) {
-      const Op next = history[undoState - 1].op;
-      if (next != c.op && next < Op::RemoveSelection && (c.op < Op::RemoveSelection || next == Op::Separator))
-        break;
-    }
-  }
-}
-
-void TNativeEdit::Redo()
-{
-  if (undoState >= history.size())
-    return;
-  anchor = cursor;
-  while (undoState < history.size()) {
-    Command& c = history[undoState];
-    switch (c.op) {
-    case Op::Insert:
-      PutText(c.position, c.text, true);
-      break;
-    case Op::Remove:
-    case Op::Delete:
-    case Op::RemoveSelection:
-      TakeText(c.position, c.text);
-      break;
-    case Op::Separator:
-    case Op::SetSelection:
-      cursor = std::min(c.cursor, length());
-      anchor = c.selectionStart == c.selectionEnd ? cursor
-               : cursor == c.selectionStart       ? c.selectionEnd
-                                                  : c.selectionStart;
-      break;
-    }
-    ++undoState;
-    if (undoState < history.size()) {
-      const Op next = history[undoState].op;
-      if (next != c.op && c.op < Op::RemoveSelection && next != Op::Separator &&
-          (next < Op::RemoveSelection || c.op == Op::Separator))
-        break;
-    }
-  }
 }
 
 void TNativeEdit::MoveCursor(int Position, bool Select)
 {
-  Position = std::clamp(Position, 0, length());
-  if (Position != cursor)
-    Separate();
-  cursor = Position;
-  if (!Select)
-    anchor = cursor;
+  DropPreedit();
+  model.MoveCursor(Position, Select);
   caretShown = true;
-}
-
-// A boundary found at the edge of the stretch looked in may only be the stretch's
-// end: the stretch then doubles until the boundary lies inside it or the stretch
-// reaches the text's end, so that a grapheme or word of any length is one step.
-int TNativeEdit::NextCharacter(int Position) const
-{
-  const int size = length();
-  if (Position >= size)
-    return size;
-  // What comes before counts too: inside a cluster (emoji joined by a zero-width
-  // joiner), the next stop is the cluster's end.
-  int from = std::max(0, Position - BoundaryReach);
-  if (from > 0 && QChar(buffer.At(static_cast<std::size_t>(from))).isLowSurrogate())
-    --from;
-  for (qsizetype reach = BoundaryReach;; reach *= 2) {
-    const int to = static_cast<int>(std::min<qsizetype>(size, Position + reach));
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, Slice(from, to));
-    finder.setPosition(Position - from);
-    const qsizetype at = finder.toNextBoundary();
-    const int next = at <= Position - from ? Position + 1 : from + static_cast<int>(at);
-    if (next < to || to == size)
-      return next;
-  }
-}
-
-int TNativeEdit::PreviousCharacter(int Position) const
-{
-  if (Position <= 0)
-    return 0;
-  for (qsizetype reach = BoundaryReach;; reach *= 2) {
-    int from = static_cast<int>(std::max<qsizetype>(0, Position - reach));
-    if (from > 0 && QChar(buffer.At(static_cast<std::size_t>(from))).isLowSurrogate())
-      --from;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, Slice(from, Position));
-    finder.toEnd();
-    const int previous = from + static_cast<int>(std::max<qsizetype>(finder.toPreviousBoundary(), 0));
-    if (previous > from || from == 0)
-      return previous;
-  }
 }
 
 // Words as a line edit steps over them: its text layout's own word stops, looked
@@ -582,7 +209,7 @@ void TNativeEdit::SelectWordAt(int Position)
   const int start = PreviousWord(next);
   MoveCursor(start, false);
   int end = NextWord(start);
-  while (end > Position && QChar(buffer.At(static_cast<std::size_t>(end - 1))).isSpace())
+  while (end > Position && QChar(model.At(end - 1)).isSpace())
     --end;
   MoveCursor(end, true);
 }
@@ -608,10 +235,18 @@ QTextLayout& TNativeEdit::Layout() const
   if (!laidOut) {
     auto layout = std::make_unique<QTextLayout>(Slice(windowFrom, windowTo), font());
     QTextOption option;
-    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setTextDirection(model.RightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
+    if (!preedit.isEmpty()) {
+      const int at = model.Cursor() - windowFrom;
+      layout->setPreeditArea(at, preedit);
+      QList<QTextLayout::FormatRange> formats = preeditFormats;
+      for (QTextLayout::FormatRange& f : formats)
+        f.start += at;
+      layout->setFormats(formats);
+    }
     layout->beginLayout();
     layout->createLine();
     layout->endLayout();
@@ -620,12 +255,29 @@ QTextLayout& TNativeEdit::Layout() const
   return *laidOut;
 }
 
+// Where a boundary of the text is in the laid-out line, which holds the preedit at
+// the caret.
+int TNativeEdit::LineAt(int Position) const
+{
+  Position = std::clamp(Position, windowFrom, windowTo) - windowFrom;
+  return Position + (Position > model.Cursor() - windowFrom ? static_cast<int>(preedit.size()) : 0);
+}
+
 int TNativeEdit::LayoutX(int Position) const
 {
+  return LineX(LineAt(Position));
+}
+
+int TNativeEdit::LineX(int At) const
+{
   const QTextLine line = Layout().lineAt(0);
-  if (!line.isValid())
-    return 0;
-  return qRound(line.cursorToX(std::clamp(Position, windowFrom, windowTo) - windowFrom));
+  return line.isValid() ? qRound(line.cursorToX(At)) : 0;
+}
+
+// Where the caret is in the laid-out line: inside the preedit, at the input method's.
+int TNativeEdit::CaretAt() const
+{
+  return model.Cursor() - windowFrom + (preedit.isEmpty() ? 0 : preeditCursor);
 }
 
 TNativeEdit::Pin TNativeEdit::PinFor(int Before, int After) const
@@ -645,16 +297,16 @@ void TNativeEdit::Reflow(const Pin* Kept)
   if (size > WholeLayoutLength) {
     const int reach = 2 * ShownLength();
     const bool inside = laidOut && windowTo <= size &&
-                        cursor >= (windowFrom > 0 ? windowFrom + reach / 2 : 0) &&
-                        cursor <= (windowTo < size ? windowTo - reach / 2 : size);
-    from = inside ? windowFrom : std::max(0, cursor - reach);
-    to = inside ? windowTo : std::min(size, cursor + reach);
+                        model.Cursor() >= (windowFrom > 0 ? windowFrom + reach / 2 : 0) &&
+                        model.Cursor() <= (windowTo < size ? windowTo - reach / 2 : size);
+    from = inside ? windowFrom : std::max(0, model.Cursor() - reach);
+    to = inside ? windowTo : std::min(size, model.Cursor() + reach);
   }
   // Laid out whole, the text scrolls as a line edit's does, from where it was: the
   // caret is kept in place on screen only while a long text's stretch moves.
   const bool whole = from == 0 && to == size;
   if (from != windowFrom || to != windowTo) {
-    const int oldCursorX = laidOut ? LayoutX(cursor) - hscroll : 0;
+    const int oldCursorX = laidOut ? LayoutX(model.Cursor()) - hscroll : 0;
     const bool hadLayout = static_cast<bool>(laidOut);
     windowFrom = from;
     windowTo = to;
@@ -663,9 +315,9 @@ void TNativeEdit::Reflow(const Pin* Kept)
       if (Kept && Kept->before >= 0)
         hscroll = LayoutX(Kept->after) - Kept->x;
       else if (hadLayout)
-        hscroll = LayoutX(cursor) - oldCursorX;
+        hscroll = LayoutX(model.Cursor()) - oldCursorX;
       else
-        hscroll = LayoutX(cursor) - ContentRect().width() / 2;
+        hscroll = LayoutX(model.Cursor()) - ContentRect().width() / 2;
     }
   } else if (!whole && Kept && Kept->before >= 0) {
     hscroll = LayoutX(Kept->after) - Kept->x;
@@ -687,9 +339,9 @@ void TNativeEdit::ScrollToCursor()
     return;
   const int width = ContentRect().width();
   const int widthUsed = qRound(line.naturalTextWidth()) + 1;
-  const int cix = LayoutX(cursor);
+  const int cix = LineX(CaretAt());
   if (windowFrom == 0 && windowTo == length() && widthUsed <= width)
-    hscroll = rightToLeft ? widthUsed - width + 1 : 0;
+    hscroll = model.RightToLeft() ? widthUsed - width + 1 : 0;
   else if (cix - hscroll >= width)
     hscroll = cix - width + 1;
   else if (cix - hscroll < 0 && hscroll < widthUsed)
@@ -702,8 +354,9 @@ void TNativeEdit::ScrollToCursor()
 
 // What screen readers are told: text that went or came at From, and where the caret
 // and the selection are now.
-void TNativeEdit::NotifyText(int From, const QString& Removed, const QString& Inserted)
+void TNativeEdit::TextChanged(int From, const QString& Removed, const QString& Inserted)
 {
+  laidOut.reset();
   if (Removed.isEmpty() && Inserted.isEmpty())
     return;
   if (Removed.isEmpty()) {
@@ -726,14 +379,14 @@ void TNativeEdit::NotifyCaret()
   if (start != toldSelectionStart || end != toldSelectionEnd) {
     toldSelectionStart = start;
     toldSelectionEnd = end;
-    QAccessibleTextSelectionEvent event(this, hasSelectedText() ? start : cursor,
-                                        hasSelectedText() ? end : cursor);
-    event.setCursorPosition(cursor);
+    QAccessibleTextSelectionEvent event(this, hasSelectedText() ? start : model.Cursor(),
+                                        hasSelectedText() ? end : model.Cursor());
+    event.setCursorPosition(model.Cursor());
     QAccessible::updateAccessibility(&event);
   }
-  if (cursor != toldCursor) {
-    toldCursor = cursor;
-    QAccessibleTextCursorEvent event(this, cursor);
+  if (model.Cursor() != toldCursor) {
+    toldCursor = model.Cursor();
+    QAccessibleTextCursorEvent event(this, model.Cursor());
     QAccessible::updateAccessibility(&event);
   }
 }
@@ -749,7 +402,10 @@ int TNativeEdit::PositionAt(int X) const
   const QTextLine line = Layout().lineAt(0);
   if (!line.isValid())
     return windowFrom;
-  return windowFrom + line.xToCursor(X - ContentRect().x() + hscroll, QTextLine::CursorBetweenCharacters);
+  // In the preedit, the caret's place; past it, the text's.
+  const int at = line.xToCursor(X - ContentRect().x() + hscroll, QTextLine::CursorBetweenCharacters);
+  const int caret = model.Cursor() - windowFrom;
+  return windowFrom + (at <= caret ? at : std::max(caret, at - static_cast<int>(preedit.size())));
 }
 
 // The rectangle a line edit gives input methods and repaints for its caret: from 5
@@ -757,14 +413,14 @@ int TNativeEdit::PositionAt(int X) const
 QRect TNativeEdit::cursorRect() const
 {
   const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
-  return QRect(ContentRect().x() + LayoutX(cursor) - hscroll - 5, TextTop(), width + 9,
+  return QRect(ContentRect().x() + LineX(CaretAt()) - hscroll - 5, TextTop(), width + 9,
                fontMetrics().height() + 1);
 }
 
 QRect TNativeEdit::CharacterRect(int Position) const
 {
   const int from = LayoutX(Position);
-  const int to = LayoutX(NextCharacter(Position));
+  const int to = LayoutX(model.NextCharacter(Position));
   const int x = ContentRect().x() - hscroll;
   return QRect(x + std::min(from, to), TextTop(), std::max(std::abs(to - from), 1), fontMetrics().height());
 }
@@ -797,9 +453,9 @@ QVariant TNativeEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
   case Qt::ImFont:
     return font();
   case Qt::ImCursorPosition:
-    return cursor - from;
+    return model.Cursor() - from;
   case Qt::ImAnchorPosition:
-    return anchor - from;
+    return model.Anchor() - from;
   case Qt::ImSurroundingText:
     return Slice(from, to);
   case Qt::ImCurrentSelection:
@@ -814,147 +470,132 @@ QVariant TNativeEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
 bool TNativeEdit::event(QEvent* Event)
 {
   // The field's own keys are not taken as shortcuts elsewhere in the window.
-  if (Event->type() == QEvent::ShortcutOverride) {
-    auto* key = static_cast<QKeyEvent*>(Event);
-    using K = QKeySequence;
-    static const K::StandardKey own[] = {K::Copy,
-                                         K::Cut,
-                                         K::Paste,
-                                         K::Undo,
-                                         K::Redo,
-                                         K::SelectAll,
-                                         K::Delete,
-                                         K::DeleteEndOfWord,
-                                         K::DeleteStartOfWord,
-                                         K::DeleteEndOfLine,
-                                         K::DeleteCompleteLine,
-                                         K::MoveToNextChar,
-                                         K::MoveToPreviousChar,
-                                         K::MoveToNextWord,
-                                         K::MoveToPreviousWord,
-                                         K::MoveToStartOfLine,
-                                         K::MoveToEndOfLine,
-                                         K::MoveToStartOfBlock,
-                                         K::MoveToEndOfBlock,
-                                         K::MoveToStartOfDocument,
-                                         K::MoveToEndOfDocument,
-                                         K::SelectNextChar,
-                                         K::SelectPreviousChar,
-                                         K::SelectNextWord,
-                                         K::SelectPreviousWord,
-                                         K::SelectStartOfLine,
-                                         K::SelectEndOfLine,
-                                         K::SelectStartOfBlock,
-                                         K::SelectEndOfBlock,
-                                         K::SelectStartOfDocument,
-                                         K::SelectEndOfDocument};
-    const bool ours =
-        std::any_of(std::begin(own), std::end(own), [&](K::StandardKey k) { return key->matches(k); });
-    if (ours || key->key() == Qt::Key_Backspace ||
-        (AcceptableInput(key) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))) {
-      Event->accept();
-      return true;
-    }
+  if (Event->type() == QEvent::ShortcutOverride && IsEditShortcut(*static_cast<QKeyEvent*>(Event))) {
+    Event->accept();
+    return true;
   }
   return QWidget::event(Event);
 }
 
-// The keys of a plain line edit, in its order, and two of our own: Control with
-// Home or End goes to the ends, as in the platforms' other fields.
 bool TNativeEdit::ProcessKey(QKeyEvent* Event)
 {
-  using K = QKeySequence;
-  const auto is = [Event](K::StandardKey k) { return Event->matches(k); };
-  const int forward = rightToLeft ? -1 : 1;
+  const int forward = model.RightToLeft() ? -1 : 1;
   const auto step = [this](int Steps, bool Select) {
-    int c = cursor;
+    int c = model.Cursor();
     for (; Steps > 0; --Steps)
-      c = NextCharacter(c);
+      c = model.NextCharacter(c);
     for (; Steps < 0; ++Steps)
-      c = PreviousCharacter(c);
+      c = model.PreviousCharacter(c);
     MoveCursor(c, Select);
   };
-  if (is(K::Undo)) {
-    Undo();
-  } else if (is(K::Redo)) {
-    Redo();
-  } else if (is(K::SelectAll)) {
-    cursor = anchor = 0;
-    MoveCursor(length(), true);
-  } else if (is(K::Copy)) {
+  // Everything from the caret to the end, or the whole line, goes to the clipboard
+  // and out of the text.
+  const auto cutRange = [this](int From, int To) {
+    MoveCursor(From, false);
+    MoveCursor(To, true);
     copy();
-  } else if (is(K::Paste)) {
-    // Ctrl+Shift+Insert, a paste only where the keys are X11's, pastes the primary
-    // selection there, as a line edit's does.
-    const bool primary =
-        Event->key() == Qt::Key_Insert && Event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
-    PasteFrom(primary ? QClipboard::Selection : QClipboard::Clipboard);
-  } else if (is(K::Cut)) {
+    model.Delete();
+  };
+  // A selection grows by the word first, as a line edit's does.
+  const bool rtl = model.RightToLeft();
+  switch (EditActionFor(*Event)) {
+  case TEditAction::None:
+    return false;
+  case TEditAction::Undo:
+    undo();
+    return true;
+  case TEditAction::Redo:
+    redo();
+    return true;
+  case TEditAction::SelectAll:
+    selectAll();
+    return true;
+  case TEditAction::Copy:
+    copy();
+    break;
+  case TEditAction::Paste:
+    PasteFrom(QClipboard::Clipboard);
+    break;
+  case TEditAction::PastePrimary:
+    PasteFrom(QClipboard::Selection);
+    break;
+  case TEditAction::Type:
+    insert(Event->text());
+    return true;
+  case TEditAction::Cut:
     if (hasSelectedText()) {
       copy();
-      Delete();
+      model.Delete();
     }
-  } else if (is(K::DeleteEndOfLine)) {
-    anchor = cursor;
-    cursor = length();
-    CopyTo(anchor, cursor, QClipboard::Clipboard);
-    Delete();
-  } else if (is(K::MoveToStartOfLine) || is(K::MoveToStartOfBlock) || is(K::MoveToStartOfDocument)) {
+    break;
+  case TEditAction::DeleteEndOfLine:
+    cutRange(model.Cursor(), length());
+    break;
+  case TEditAction::DeleteCompleteLine:
+    cutRange(0, length());
+    break;
+  case TEditAction::MoveToStart:
     MoveCursor(0, false);
-  } else if (is(K::MoveToEndOfLine) || is(K::MoveToEndOfBlock) || is(K::MoveToEndOfDocument)) {
+    break;
+  case TEditAction::MoveToEnd:
     MoveCursor(length(), false);
-  } else if (is(K::SelectStartOfLine) || is(K::SelectStartOfBlock)) {
+    break;
+  case TEditAction::SelectToStart:
     MoveCursor(0, true);
-  } else if (is(K::SelectEndOfLine) || is(K::SelectEndOfBlock)) {
+    break;
+  case TEditAction::SelectToEnd:
     MoveCursor(length(), true);
-  } else if (is(K::MoveToNextChar)) {
+    break;
+  case TEditAction::MoveToNextChar:
     if (hasSelectedText() && !WindowsKeyScheme())
       MoveCursor(selectionEnd(), false);
     else
       step(forward, false);
-  } else if (is(K::MoveToPreviousChar)) {
+    break;
+  case TEditAction::MoveToPreviousChar:
     if (hasSelectedText() && !WindowsKeyScheme())
       MoveCursor(selectionStart(), false);
     else
       step(-forward, false);
-  } else if (is(K::SelectNextChar)) {
+    break;
+  case TEditAction::SelectNextChar:
     step(forward, true);
-  } else if (is(K::SelectPreviousChar)) {
+    break;
+  case TEditAction::SelectPreviousChar:
     step(-forward, true);
-  } else if (is(K::MoveToNextWord)) {
-    rightToLeft ? WordBackward(false) : WordForward(false);
-  } else if (is(K::MoveToPreviousWord)) {
-    rightToLeft ? WordForward(false) : WordBackward(false);
-  } else if (is(K::SelectNextWord)) {
-    rightToLeft ? WordBackward(true) : WordForward(true);
-  } else if (is(K::SelectPreviousWord)) {
-    rightToLeft ? WordForward(true) : WordBackward(true);
-  } else if (is(K::Delete)) {
-    Delete();
-  } else if (is(K::DeleteEndOfWord)) {
-    // A selection grows by the word first, as a line edit's does; where nothing is
-    // selected then, the character after the caret goes, as there.
+    break;
+  case TEditAction::MoveToNextWord:
+    rtl ? WordBackward(false) : WordForward(false);
+    break;
+  case TEditAction::MoveToPreviousWord:
+    rtl ? WordForward(false) : WordBackward(false);
+    break;
+  case TEditAction::SelectNextWord:
+    rtl ? WordBackward(true) : WordForward(true);
+    break;
+  case TEditAction::SelectPreviousWord:
+    rtl ? WordForward(true) : WordBackward(true);
+    break;
+  case TEditAction::Delete:
+    model.Delete();
+    break;
+  case TEditAction::DeleteEndOfWord:
+    // Where nothing is selected then, the character after the caret goes, as there.
     WordForward(true);
-    Delete();
-  } else if (is(K::DeleteStartOfWord)) {
+    model.Delete();
+    break;
+  case TEditAction::DeleteStartOfWord:
     WordBackward(true);
     if (hasSelectedText())
-      Delete();
-  } else if (is(K::DeleteCompleteLine)) {
-    anchor = 0;
-    cursor = length();
-    copy();
-    Delete();
-  } else if (Event->key() == Qt::Key_Backspace && (Event->modifiers() & Qt::ControlModifier)) {
+      model.Delete();
+    break;
+  case TEditAction::BackspaceWord:
     WordBackward(true);
-    Delete();
-  } else if (Event->key() == Qt::Key_Backspace && !(Event->modifiers() & Qt::ControlModifier)) {
-    Backspace();
-  } else if (AcceptableInput(Event)) {
-    insert(Event->text());
-    return true;
-  } else {
-    return false;
+    model.Delete();
+    break;
+  case TEditAction::Backspace:
+    model.Backspace();
+    break;
   }
   Reflow(nullptr);
   return true;
@@ -971,17 +612,66 @@ void TNativeEdit::keyPressEvent(QKeyEvent* Event)
   OfferSelection();
 }
 
+// As a line edit takes it: any input first takes the selection away; the commit
+// goes in over the replaced stretch; a Selection attribute places the selection; the
+// preedit is shown at the caret, with its formats and its own caret.
 void TNativeEdit::inputMethodEvent(QInputMethodEvent* Event)
 {
-  if (!Event->commitString().isEmpty() || Event->replacementLength() > 0) {
-    if (Event->replacementLength() > 0) {
-      const int from = std::clamp(cursor + Event->replacementStart(), 0, length());
-      anchor = from;
-      cursor = std::clamp(from + Event->replacementLength(), from, length());
-    }
-    insert(Event->commitString());
+  const QString commit = Event->commitString();
+  const bool input = !commit.isEmpty() || Event->preeditString() != preedit || Event->replacementLength() > 0;
+  preedit.clear();
+  preeditFormats.clear();
+  if (input)
+    model.RemoveSelectedText();
+  int after = model.Cursor();
+  if (Event->replacementStart() <= 0)
+    after +=
+        static_cast<int>(commit.size()) - std::min(-Event->replacementStart(), Event->replacementLength());
+  const int from = std::max(0, model.Cursor() + Event->replacementStart());
+  model.Place(from, from);
+  if (Event->replacementLength() > 0) {
+    model.Place(from, from + Event->replacementLength());
+    model.RemoveSelectedText();
   }
+  if (!commit.isEmpty())
+    model.Insert(commit);
+  else
+    model.Place(after, after);
+  for (const QInputMethodEvent::Attribute& a : Event->attributes())
+    if (a.type == QInputMethodEvent::Selection)
+      model.Place(a.start, a.start + a.length);
+  preedit = Event->preeditString();
+  preeditCursor = static_cast<int>(preedit.size());
+  preeditCaretHidden = false;
+  for (const QInputMethodEvent::Attribute& a : Event->attributes()) {
+    if (a.type == QInputMethodEvent::Cursor) {
+      preeditCursor = a.start;
+      preeditCaretHidden = a.length == 0;
+    } else if (a.type == QInputMethodEvent::TextFormat) {
+      const QTextCharFormat format = qvariant_cast<QTextFormat>(a.value).toCharFormat();
+      if (format.isValid())
+        preeditFormats.append({a.start, a.length, format});
+    }
+  }
+  laidOut.reset();
+  Reflow(nullptr);
   Event->accept();
+}
+
+void TNativeEdit::DropPreedit()
+{
+  if (preedit.isEmpty())
+    return;
+  // As a line edit: the input method may commit what it composes; what it leaves goes.
+  QGuiApplication::inputMethod()->commit();
+  if (preedit.isEmpty())
+    return;
+  preedit.clear();
+  preeditFormats.clear();
+  preeditCursor = 0;
+  preeditCaretHidden = false;
+  laidOut.reset();
+  update();
 }
 
 void TNativeEdit::mousePressEvent(QMouseEvent* Event)
@@ -1021,7 +711,7 @@ void TNativeEdit::mouseReleaseEvent(QMouseEvent* Event)
   if (Event->button() == Qt::LeftButton) {
     OfferSelection();
   } else if (Event->button() == Qt::MiddleButton) {
-    anchor = cursor;
+    deselect();
     PasteFrom(QClipboard::Selection);
   }
 }
@@ -1057,7 +747,7 @@ QMenu* TNativeEdit::createStandardContextMenu()
   add(tr("&Paste") + ShortcutText(QKeySequence::Paste), "edit-paste", clip && clip->hasText(),
       [this] { paste(); });
   add(tr("Delete"), "edit-delete", selected, [this] {
-    Delete();
+    model.Delete();
     Reflow(nullptr);
   });
   menu->addSeparator();
@@ -1173,8 +863,8 @@ void TNativeEdit::paintEvent(QPaintEvent*)
   painter.setClipRect(area);
   QTextLayout& layout = Layout();
   QList<QTextLayout::FormatRange> selections;
-  const int from = std::max(selectionStart(), windowFrom) - windowFrom;
-  const int to = std::min(selectionEnd(), windowTo) - windowFrom;
+  const int from = LineAt(selectionStart());
+  const int to = LineAt(selectionEnd());
   if (hasFocus() && to > from) {
     QTextLayout::FormatRange range;
     range.start = from;
@@ -1186,7 +876,7 @@ void TNativeEdit::paintEvent(QPaintEvent*)
   painter.setPen(palette().color(QPalette::Text));
   const QPointF origin(area.x() - hscroll, TextTop());
   layout.draw(&painter, origin, selections, area);
-  if (hasFocus() && caretShown)
-    layout.drawCursor(&painter, origin, cursor - windowFrom,
+  if (hasFocus() && caretShown && !(preeditCaretHidden && !preedit.isEmpty()))
+    layout.drawCursor(&painter, origin, CaretAt(),
                       style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
 }

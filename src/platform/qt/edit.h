@@ -1,25 +1,24 @@
 #pragma once
 
-// The single-line text field. It edits as the desktop's own line edits do (its keys,
-// words, undo steps, mouse and selections are theirs), keeps its text whole with no
-// length limit, and lays out only the stretch around the caret, so that a field
-// holding megabytes costs what a short one does. An edit that cannot get its memory
-// is refused whole, with the text as it was.
+// The single-line text field: the view of a text model (textmodel.h) and the keys
+// of editkeys.h. It edits as the desktop's own line edits do (its keys, words, undo
+// steps, mouse, selections and input methods are theirs), and lays out only the
+// stretch around the caret, so that a field holding megabytes costs what a short
+// one does.
 
-#include "core/textbuffer.h"
+#include "platform/qt/textmodel.h"
 
 #include <QBasicTimer>
 #include <QClipboard>
 #include <QPoint>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <memory>
 #include <string_view>
-#include <vector>
 
 class QMenu;
-class QTextLayout;
 
 class TNativeEdit : public QWidget {
 public:
@@ -28,19 +27,19 @@ public:
 
   // The whole text (a copy); Text() is a view of it, valid until the next edit.
   QString text() const;
-  std::u16string_view Text() const { return buffer.View(); }
-  int length() const { return static_cast<int>(buffer.Size()); }
+  std::u16string_view Text() const { return model.View(); }
+  int length() const { return model.Length(); }
   // The characters [From, To).
   QString Slice(int From, int To) const;
   // Replaces the text, forgets what undo knew, and puts the caret at the end.
   void setText(const QString& Text);
 
-  int cursorPosition() const { return cursor; }
+  int cursorPosition() const { return model.Cursor(); }
   void setCursorPosition(int Position);
   QString selectedText() const;
-  bool hasSelectedText() const { return anchor != cursor; }
-  int selectionStart() const { return std::min(cursor, anchor); }
-  int selectionEnd() const { return std::max(cursor, anchor); }
+  bool hasSelectedText() const { return model.HasSelection(); }
+  int selectionStart() const { return model.SelectionStart(); }
+  int selectionEnd() const { return model.SelectionEnd(); }
   // Selects Length characters from Start, with the caret at the far end.
   void setSelection(int Start, int Length);
   void selectAll();
@@ -53,8 +52,8 @@ public:
   void paste() { PasteFrom(QClipboard::Clipboard); }
   void undo();
   void redo();
-  bool isUndoAvailable() const { return undoState > 0; }
-  bool isRedoAvailable() const { return undoState < history.size(); }
+  bool isUndoAvailable() const { return model.IsUndoAvailable(); }
+  bool isRedoAvailable() const { return model.IsRedoAvailable(); }
 
   // The right button's menu, as it would open now.
   QMenu* createStandardContextMenu();
@@ -90,18 +89,6 @@ protected:
 
 private:
   void PasteFrom(QClipboard::Mode Mode);
-  // One entry of the undo history. Runs of typed, backspaced or deleted characters
-  // share an entry; a separator closes a step, and a removed selection is kept with
-  // the selection it was.
-  enum class Op : unsigned char { Separator, Insert, Remove, Delete, RemoveSelection, SetSelection };
-  struct Command {
-    Op op;
-    int position;
-    QString text;
-    int cursor;
-    int selectionStart;
-    int selectionEnd;
-  };
   // A place on screen kept through an edit: the boundary Before had X before it, and
   // After is the same boundary once the edit is made.
   struct Pin {
@@ -112,58 +99,41 @@ private:
 
   bool ProcessKey(QKeyEvent* Event);
   void MoveCursor(int Position, bool Select);
-  void Separate() { separator = true; }
-  void AddCommand(Command C);
-  void InsertText(const QString& Text);
-  void RemoveSelectedText();
-  void DeleteAt(int Position, int Count, Op How);
-  void Delete();
-  void Backspace();
-  void Replace(int From, int To, const QString& With);
-  void Change(int From, int To, const QString& With);
-  void TrimHistory();
-  // An undo or redo step's text: put in at Position, with the caret before or after
-  // it, or taken out from there, with the caret where it was.
-  void PutText(int Position, const QString& Text, bool CaretAfter);
-  void TakeText(int Position, const QString& Text);
-  void Undo();
-  void Redo();
   void OfferSelection() const;
   void CopyTo(int From, int To, QClipboard::Mode Mode) const;
+  void TextChanged(int From, const QString& Removed, const QString& Inserted);
 
-  int NextCharacter(int Position) const;
-  int PreviousCharacter(int Position) const;
   int NextWord(int Position) const;
   int PreviousWord(int Position) const;
-  void WordForward(bool Select) { MoveCursor(NextWord(cursor), Select); }
-  void WordBackward(bool Select) { MoveCursor(PreviousWord(cursor), Select); }
+  void WordForward(bool Select) { MoveCursor(NextWord(model.Cursor()), Select); }
+  void WordBackward(bool Select) { MoveCursor(PreviousWord(model.Cursor()), Select); }
   void SelectWordAt(int Position);
-  void FindDirection(int From, int To, int Inserted);
-  QChar::Direction DirectionAt(int At) const;
+  // An input method's text being composed goes when anything else moves the caret.
+  void DropPreedit();
 
   QRect ContentRect() const;
   int ShownLength() const;
   QTextLayout& Layout() const;
   void Reflow(const Pin* Kept);
   Pin PinFor(int Before, int After) const;
+  int LineAt(int Position) const;
   int LayoutX(int Position) const;
+  int LineX(int At) const;
+  int CaretAt() const;
   void ScrollToCursor();
   int TextTop() const;
-  void NotifyText(int From, const QString& Removed, const QString& Inserted);
   void NotifyCaret();
 
   void RestartBlink();
 
-  TTextBuffer buffer;
-  int cursor = 0;
-  int anchor = 0;
-  bool rightToLeft = false;
-  int firstStrong = -1; // where the first character of a strong direction is
+  TTextModel model;
 
-  std::vector<Command> history;
-  std::size_t undoState = 0;
-  bool separator = false;
-  qsizetype undoKept = 0; // characters the history holds
+  // What an input method is composing, shown at the caret with its formats and its
+  // own caret, until it commits it or takes it back.
+  QString preedit;
+  int preeditCursor = 0;
+  bool preeditCaretHidden = false;
+  QList<QTextLayout::FormatRange> preeditFormats;
 
   // The stretch [windowFrom, windowTo) that is laid out, and how far its line is
   // scrolled: its x at the content's left edge.
