@@ -1,0 +1,170 @@
+// The text fields' model alone, with no application object: its undo steps, the
+// selection that undo gives back, and the boundaries it steps over. The same rules
+// are checked beside Qt's line edit, through the widget, in edit_test.cpp.
+
+#include "rows.h"
+#include "platform/qt/textmodel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using rows::PrintTo;
+
+// One step: Type inserts as typing does, Paste as a paste (an undo step of its own),
+// Move and Select put the caret, the rest are the keys'.
+struct Do {
+  enum What { Type, Paste, Backspace, Delete, Move, Select, Undo, Redo } what;
+  const char* text = "";
+  int at = 0;
+};
+Do Type(const char* Text)
+{
+  return {Do::Type, Text};
+}
+Do Paste(const char* Text)
+{
+  return {Do::Paste, Text};
+}
+Do Move(int At)
+{
+  return {Do::Move, "", At};
+}
+Do Select(int At)
+{
+  return {Do::Select, "", At};
+}
+const Do Backspace{Do::Backspace}, Delete{Do::Delete}, Undo{Do::Undo}, Redo{Do::Redo};
+
+struct UndoCase {
+  const char* name;
+  const char* text;
+  int anchor, cursor;
+  std::vector<Do> steps;
+  const char* after;
+  int afterAnchor, afterCursor;
+};
+
+const UndoCase UndoCases[] = {
+    {"UndoOfTypingOverAllOfItSelectsItAgain",
+     "abc",
+     0,
+     3,
+     {Type("x"), Type("y"), Type("z"), Undo},
+     "abc",
+     0,
+     3},
+    {"RedoOfTypingOverAllOfIt", "abc", 0, 3, {Type("x"), Type("y"), Type("z"), Undo, Redo}, "xyz", 3, 3},
+    {"BackspacesAreOneStep", "abcdef", 6, 6, {Backspace, Backspace, Backspace, Undo}, "abcdef", 6, 6},
+    {"DeletesAreOneStepWithTheCaretBeforeThem",
+     "abcdef",
+     1,
+     1,
+     {Delete, Delete, Delete, Undo},
+     "abcdef",
+     1,
+     1},
+    {"TypingAndBackspacingApart",
+     "abc",
+     3,
+     3,
+     {Type("g"), Type("h"), Backspace, Type("i"), Undo, Undo},
+     "abcgh",
+     5,
+     5},
+    {"UndoAllThenRedoAll",
+     "abc",
+     3,
+     3,
+     {Type("g"), Type("h"), Backspace, Type("i"), Undo, Undo, Undo, Redo, Redo, Redo},
+     "abcgi",
+     5,
+     5},
+    {"AStepEndsWhereTheCaretMoved", "abcdef", 2, 2, {Type("x"), Move(4), Type("y"), Undo}, "abxcdef", 4, 4},
+    {"BothStepsUndone", "abcdef", 2, 2, {Type("x"), Move(4), Type("y"), Undo, Undo}, "abcdef", 2, 2},
+    {"ADeletedSelectionComesBackSelected", "abcdef", 1, 3, {Delete, Undo}, "abcdef", 1, 3},
+    {"ALeftwardSelectionComesBackLeftward", "abcdef", 5, 3, {Type("Q"), Undo}, "abcdef", 5, 3},
+    {"APasteIsAStepOfItsOwn", "abc", 3, 3, {Type("x"), Paste("P"), Type("y"), Undo, Undo}, "abcx", 4, 4},
+    {"NothingToUndoKeepsTheSelection", "abc", 1, 3, {Undo}, "abc", 1, 3},
+    {"NothingToRedoKeepsTheSelection", "abc", 1, 3, {Redo}, "abc", 1, 3},
+    {"AnEditAfterAnUndoLeavesNothingToRedo", "abc", 3, 3, {Type("d"), Undo, Type("e"), Redo}, "abce", 4, 4},
+    {"BackspaceTakesAWholeCharacterOutsideTheBmp", "a\xf0\x9f\x98\x80", 3, 3, {Backspace}, "a", 1, 1},
+    {"DeleteTakesAMarkWithItsLetter", "e\xcc\x81x", 0, 0, {Delete}, "x", 0, 0},
+    {"BackspaceLeavesTheLetterUnderAMark", "e\xcc\x81x", 2, 2, {Backspace}, "ex", 1, 1},
+    {"SelectingEndsTheStep", "abc", 3, 3, {Type("d"), Select(0), Type("z"), Undo}, "abcd", 4, 0},
+};
+
+class ModelUndo : public testing::TestWithParam<UndoCase> {};
+
+TEST_P(ModelUndo, LeavesTheTextAndTheSelectionALineEditsWould)
+{
+  ASSERT_EQ(QCoreApplication::instance(), nullptr) << "the model needs no application object";
+  const UndoCase& c = GetParam();
+  TTextModel model;
+  model.SetText(QString::fromUtf8(c.text), false);
+  model.Place(c.anchor, c.cursor);
+  for (const Do& d : c.steps) {
+    switch (d.what) {
+    case Do::Type:
+      model.Insert(QString::fromUtf8(d.text));
+      break;
+    case Do::Paste:
+      model.Separate();
+      model.Insert(QString::fromUtf8(d.text));
+      model.Separate();
+      break;
+    case Do::Backspace:
+      model.Backspace();
+      break;
+    case Do::Delete:
+      model.Delete();
+      break;
+    case Do::Move:
+      model.MoveCursor(d.at, false);
+      break;
+    case Do::Select:
+      model.MoveCursor(d.at, true);
+      break;
+    case Do::Undo:
+      model.Undo();
+      break;
+    case Do::Redo:
+      model.Redo();
+      break;
+    }
+  }
+  EXPECT_EQ(model.Slice(0, model.Length()).toStdString(), c.after);
+  EXPECT_EQ(model.Anchor(), c.afterAnchor);
+  EXPECT_EQ(model.Cursor(), c.afterCursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ModelUndo, testing::ValuesIn(UndoCases), RowName);
+
+// What Changed is told replays the text: a listener kept up to date by it ends with
+// the model's text, through edits, undo and redo.
+TEST(Model, TellsEveryChangeOfTheText)
+{
+  TTextModel model;
+  QString mirror;
+  model.Changed = [&](int From, const QString& Removed, const QString& Inserted) {
+    EXPECT_EQ(mirror.mid(From, Removed.size()), Removed);
+    mirror.replace(From, Removed.size(), Inserted);
+  };
+  model.SetText(QStringLiteral("0,25"), true);
+  model.Place(1, 3);
+  model.Insert(QStringLiteral("x"));
+  model.MoveCursor(0, false);
+  model.Delete();
+  model.Backspace();
+  model.Undo();
+  model.Undo();
+  model.Redo();
+  EXPECT_EQ(mirror, model.Slice(0, model.Length()));
+}
+
+} // namespace
