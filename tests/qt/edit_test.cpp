@@ -20,6 +20,8 @@
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QTest>
+#include <QTextCharFormat>
+#include <QInputMethodEvent>
 #include <QTranslator>
 
 #include <cstdlib>
@@ -66,7 +68,24 @@ struct Pointer {
   X x;
   int dy = 0; // from the middle of the field
 };
-using Step = std::variant<Key, Type, Pointer>;
+// One event of an input method: what it composes (with a caret of its own, and
+// underlined when it says so), what it commits over which stretch around the caret,
+// and where it puts the selection.
+struct Ime {
+  const char* preedit = "";
+  const char* commit = "";
+  int replaceFrom = 0, replaceLength = 0;
+  int caret = -1; // the Cursor attribute's place in the preedit; none where -1
+  bool caretShown = true;
+  int selectFrom = -1, selectLength = 0; // the Selection attribute; none where selectFrom is -1
+  bool underlined = false;
+};
+// A composition: the input method's events, one after another, as nothing else
+// reaches the field while it composes.
+struct Compose {
+  std::vector<Ime> events;
+};
+using Step = std::variant<Key, Type, Pointer, Compose>;
 
 constexpr int SelectAll = -1;
 
@@ -449,6 +468,57 @@ const OracleCase OracleCases[] = {
      -1,
      "",
      {Pointer{Mouse::Click, At(3)}, Key{Qt::Key_Right, Shift}}},
+    // Input methods.
+    {"APreeditShowsAtTheCaret",
+     "ab",
+     1,
+     -1,
+     "",
+     {Compose{{{.preedit = "\xe4\xb8\xad\xe6\x96\x87xy", .underlined = true}}}}},
+    {"APreeditHasTheInputMethodsCaret",
+     "ab",
+     1,
+     -1,
+     "",
+     {Compose{{{.preedit = "\xe4\xb8\xad\xe6\x96\x87xy", .caret = 2}}}}},
+    {"AHiddenPreeditCaret",
+     "ab",
+     1,
+     -1,
+     "",
+     {Compose{{{.preedit = "xyz", .caret = 1, .caretShown = false}}}}},
+    {"APreeditOverASelectionTakesIt", "abcd", 3, 1, "", {Compose{{{.preedit = "x"}}}}},
+    {"ACommitTakesThePreeditsPlace",
+     "ab",
+     1,
+     -1,
+     "",
+     {Compose{{{.preedit = "x"}, {.commit = "\xe4\xb8\xad"}}}}},
+    {"ACancelledPreeditLeavesNothing", "ab", 1, -1, "", {Compose{{{.preedit = "x"}, {}}}}},
+    {"ACommitOverTheTwoBeforeTheCaret",
+     "abcd",
+     3,
+     -1,
+     "",
+     {Compose{{{.commit = "Z", .replaceFrom = -2, .replaceLength = 2}}}}},
+    {"ACommitOverTheOneAfterTheCaret",
+     "abcd",
+     1,
+     -1,
+     "",
+     {Compose{{{.commit = "Z", .replaceFrom = 1, .replaceLength = 1}}}}},
+    {"AReplacementWithoutACommit", "abcd", 3, -1, "", {Compose{{{.replaceFrom = -2, .replaceLength = 1}}}}},
+    {"ASelectionAttributeSelects", "abcd", 0, -1, "", {Compose{{{.selectFrom = 1, .selectLength = 2}}}}},
+    {"ASelectionAttributeRunningBack", "abcd", 0, -1, "", {Compose{{{.selectFrom = 3, .selectLength = -2}}}}},
+    {"AnEmptySelectionAttributePlacesTheCaret", "abcd", 4, 1, "", {Compose{{{.selectFrom = 2}}}}},
+    {"ACommitThenUndo", "ab", 2, -1, "", {Type{"c"}, Compose{{{.preedit = "x"}, {.commit = "xy"}}}, CtrlZ}},
+    {"APreeditScrolledInANarrowField",
+     "0,0123456789",
+     12,
+     -1,
+     "",
+     {Compose{{{.preedit = "abcdefgh", .caret = 3}}}},
+     49},
     {"ADropGoesInWhereItIsLet", "alpha beta", 0, -1, "xy", {Pointer{Mouse::Drop, At(6)}}},
     {"ADropOverTheSelection", "alpha beta", 6, 2, "xy", {Pointer{Mouse::Drop, At(3)}}},
     {"ADropThenUndo", "alpha beta", 0, -1, "xy", {Pointer{Mouse::Drop, At(2)}, CtrlZ}},
@@ -467,7 +537,28 @@ struct Outcome {
   QString text, selected, clipboard, primary;
   int cursor;
   bool dropTaken;
+  QRect caretRect; // given to input methods
+  bool canUndo, canRedo;
 };
+
+template <class Field>
+void Send(Field& f, const Ime& Event)
+{
+  QList<QInputMethodEvent::Attribute> attributes;
+  const QString preedit = QString::fromUtf8(Event.preedit);
+  if (Event.caret >= 0)
+    attributes.append({QInputMethodEvent::Cursor, Event.caret, Event.caretShown ? 1 : 0});
+  if (Event.underlined) {
+    QTextCharFormat format;
+    format.setFontUnderline(true);
+    attributes.append({QInputMethodEvent::TextFormat, 0, static_cast<int>(preedit.size()), format});
+  }
+  if (Event.selectFrom >= 0)
+    attributes.append({QInputMethodEvent::Selection, Event.selectFrom, Event.selectLength});
+  QInputMethodEvent e(preedit, attributes);
+  e.setCommitString(QString::fromUtf8(Event.commit), Event.replaceFrom, Event.replaceLength);
+  QCoreApplication::sendEvent(&f, &e);
+}
 
 template <class Field>
 void Send(Field& f, QEvent::Type Type, QPoint At, Qt::MouseButton Button,
@@ -540,6 +631,9 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
       QTest::keyClick(&f, k->key, k->modifiers);
     } else if (const auto* t = std::get_if<Type>(&s)) {
       QTest::keyClicks(&f, QString::fromUtf8(t->text));
+    } else if (const auto* composed = std::get_if<Compose>(&s)) {
+      for (const Ime& e : composed->events)
+        Send(f, e);
     } else {
       const auto& p = std::get<Pointer>(s);
       const QPoint at = point(p);
@@ -592,10 +686,15 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
     }
     Paint(f);
   }
-  return {
-      f.text(),           f.selectedText(),
-      clipboard->text(),  clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString(),
-      f.cursorPosition(), accepted};
+  return {f.text(),
+          f.selectedText(),
+          clipboard->text(),
+          clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString(),
+          f.cursorPosition(),
+          accepted,
+          f.inputMethodQuery(Qt::ImCursorRectangle).toRect(),
+          f.isUndoAvailable(),
+          f.isRedoAvailable()};
 }
 
 class LineEditOracle : public testing::TestWithParam<OracleCase> {
@@ -623,6 +722,9 @@ TEST_P(LineEditOracle, LeavesWhatQtsLineEditLeaves)
   EXPECT_EQ(ours.clipboard, theirs.clipboard);
   EXPECT_EQ(ours.primary, theirs.primary) << "the primary selection";
   EXPECT_EQ(ours.dropTaken, theirs.dropTaken) << "a drop";
+  EXPECT_EQ(ours.caretRect, theirs.caretRect) << "the caret's rectangle for input methods";
+  EXPECT_EQ(ours.canUndo, theirs.canUndo) << "undo";
+  EXPECT_EQ(ours.canRedo, theirs.canRedo) << "redo";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LineEditOracle, testing::ValuesIn(OracleCases), RowName);
@@ -645,7 +747,8 @@ bool SameOutcome(const OracleCase& C)
   const Outcome theirs = Play<QLineEdit>(C, xs), ours = Play<TNativeEdit>(C, xs);
   return ours.text == theirs.text && ours.cursor == theirs.cursor && ours.selected == theirs.selected &&
          ours.clipboard == theirs.clipboard && ours.primary == theirs.primary &&
-         ours.dropTaken == theirs.dropTaken;
+         ours.dropTaken == theirs.dropTaken && ours.caretRect == theirs.caretRect &&
+         ours.canUndo == theirs.canUndo && ours.canRedo == theirs.canRedo;
 }
 
 Generated Generate(std::mt19937& Random)
@@ -716,6 +819,13 @@ std::string Describe(const OracleCase& C)
       out += " key " + QKeySequence(static_cast<int>(k->modifiers) | k->key).toString().toStdString();
     else if (const auto* t = std::get_if<Type>(&s))
       out += " type \"" + std::string(t->text) + "\"";
+    else if (const auto* m = std::get_if<Compose>(&s))
+      for (const Ime& e : m->events)
+        out += " ime{preedit \"" + std::string(e.preedit) + "\" commit \"" + e.commit + "\" replace " +
+               std::to_string(e.replaceFrom) + "+" + std::to_string(e.replaceLength) + " caret " +
+               std::to_string(e.caret) + (e.caretShown ? "" : " hidden") + " select " +
+               std::to_string(e.selectFrom) + "+" + std::to_string(e.selectLength) +
+               (e.underlined ? " underlined" : "") + "}";
     else
       out += " pointer " + std::to_string(static_cast<int>(std::get<Pointer>(s).what)) + " at boundary " +
              std::to_string(std::get<Pointer>(s).x.at);
@@ -747,12 +857,95 @@ TEST_F(LineEditOracle, RandomSequencesLeaveWhatQtsLineEditLeaves)
     const auto told = [](const Outcome& O) {
       return "\"" + O.text.toStdString() + "\" caret " + std::to_string(O.cursor) + " selected \"" +
              O.selected.toStdString() + "\" clipboard \"" + O.clipboard.toStdString() + "\" primary \"" +
-             O.primary.toStdString() + "\"" + (O.dropTaken ? " drop taken" : "");
+             O.primary.toStdString() + "\"" + (O.dropTaken ? " drop taken" : "") + " caret rectangle x " +
+             std::to_string(O.caretRect.x()) + " w " + std::to_string(O.caretRect.width()) +
+             (O.canUndo ? " undo" : "") + (O.canRedo ? " redo" : "");
     };
     FAIL() << "sequence " << n << " leaves the field apart from a line edit: " << Describe(g.c)
            << "\n  line edit: " << told(theirs) << "\n  field:     " << told(ours);
   }
 }
+
+// The field looks as a line edit does, focused, with the same text, caret, selection
+// and input method's preedit: the same pixels, the preedit's text at the caret with
+// its underline and its caret, in a wide field and a scrolled narrow one. (A text
+// longer than is laid out whole may sit a pixel apart: its stretch's pixels are
+// rounded from the stretch's start, a line edit's from the text's.)
+struct Look {
+  const char* name;
+  const char* text;
+  int cursor;
+  Ime event;
+  int width = 120;
+};
+
+const Look Looks[] = {
+    {"UnderlinedWithItsCaretAtItsEnd",
+     "ab",
+     1,
+     {.preedit = "\xe4\xb8\xad\xe6\x96\x87xy", .underlined = true}},
+    {"WithItsCaretInside",
+     "ab",
+     1,
+     {.preedit = "\xe4\xb8\xad\xe6\x96\x87xy", .caret = 2, .underlined = true}},
+    {"WithItsCaretHidden", "ab", 2, {.preedit = "xyz", .caret = 1, .caretShown = false}},
+    {"InARightToLeftText", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", 2, {.preedit = "xy", .underlined = true}},
+    {"AScrolledTextAtItsEnd", "0,0123456789", 12, {}, 49},
+    {"AScrolledTextMidway", "0,0123456789", 7, {}, 49},
+    {"ASelection", "alpha beta", 0, {.selectFrom = 2, .selectLength = 5}},
+    {"ScrolledInANarrowField",
+     "0,0123456789",
+     12,
+     {.preedit = "abcdefgh", .caret = 3, .underlined = true},
+     49},
+};
+
+template <class Field>
+QImage Shoot(const Look& Row)
+{
+  QWidget window;
+  auto* field = new Field(&window);
+  field->setGeometry(0, 0, Row.width, 24);
+  window.resize(Row.width, 24);
+  window.show();
+  window.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  field->setFocus();
+  EXPECT_TRUE(field->hasFocus());
+  field->setText(QString::fromUtf8(Row.text));
+  field->setCursorPosition(Row.cursor);
+  Paint(*field);
+  Send(*field, Row.event);
+  QImage image(field->size(), QImage::Format_ARGB32_Premultiplied);
+  field->render(&image);
+  return image;
+}
+
+class FieldPixels : public testing::TestWithParam<Look> {
+protected:
+  // No blinking, so that the caret is drawn in both whenever they are.
+  void SetUp() override
+  {
+    flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+  }
+  void TearDown() override { QApplication::setCursorFlashTime(flash); }
+  int flash = 0;
+};
+
+TEST_P(FieldPixels, AreALineEdits)
+{
+  const QImage theirs = Shoot<QLineEdit>(GetParam());
+  const QImage ours = Shoot<TNativeEdit>(GetParam());
+  ASSERT_EQ(ours.size(), theirs.size());
+  int differing = 0;
+  for (int y = 0; y < ours.height(); ++y)
+    for (int x = 0; x < ours.width(); ++x)
+      differing += ours.pixel(x, y) != theirs.pixel(x, y);
+  EXPECT_EQ(differing, 0) << "pixels that differ from a line edit's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FieldPixels, testing::ValuesIn(Looks), RowName);
 
 // Our own: the text is selected when the focus comes from the keyboard or from the
 // window's start, so that typing replaces it, but not when it comes with a click.

@@ -74,13 +74,15 @@ void TNativeEdit::setText(const QString& Text)
   DropPreedit();
   // The whole old text only for a reader that listens: it costs its length.
   model.SetText(Text, QAccessible::isActive());
-  Reflow(nullptr);
+  // A new text scrolls from nowhere: to its end, where the caret is.
+  pinned.reset();
+  Reflow();
 }
 
 void TNativeEdit::setCursorPosition(int Position)
 {
   MoveCursor(std::max(0, Position), false);
-  Reflow(nullptr);
+  Reflow();
 }
 
 QString TNativeEdit::selectedText() const
@@ -93,29 +95,27 @@ void TNativeEdit::setSelection(int Start, int Length)
   Start = std::clamp(Start, 0, length());
   DropPreedit();
   model.Place(Start, std::clamp(Start + Length, 0, length()));
-  Reflow(nullptr);
+  Reflow();
 }
 
 void TNativeEdit::selectAll()
 {
   MoveCursor(0, false);
   MoveCursor(length(), true);
-  Reflow(nullptr);
+  Reflow();
 }
 
 void TNativeEdit::deselect()
 {
   model.Place(model.Cursor(), model.Cursor());
-  Reflow(nullptr);
+  Reflow();
 }
 
 void TNativeEdit::insert(const QString& Text)
 {
   DropPreedit();
-  const Pin pin = PinFor(model.RightToLeft() ? selectionEnd() : selectionStart(),
-                         selectionStart() + static_cast<int>(Text.size()));
   model.Insert(Text);
-  Reflow(&pin);
+  Reflow();
 }
 
 void TNativeEdit::cut()
@@ -124,7 +124,7 @@ void TNativeEdit::cut()
     return;
   copy();
   model.Delete();
-  Reflow(nullptr);
+  Reflow();
 }
 
 void TNativeEdit::copy() const
@@ -159,14 +159,14 @@ void TNativeEdit::undo()
 {
   DropPreedit();
   model.Undo();
-  Reflow(nullptr);
+  Reflow();
 }
 
 void TNativeEdit::redo()
 {
   DropPreedit();
   model.Redo();
-  Reflow(nullptr);
+  Reflow();
 }
 
 void TNativeEdit::MoveCursor(int Position, bool Select)
@@ -214,13 +214,20 @@ void TNativeEdit::SelectWordAt(int Position)
   MoveCursor(end, true);
 }
 
-QRect TNativeEdit::ContentRect() const
+// Inside the frame: where text shows. The line itself starts 2 pixels in, as a line
+// edit's does, but a scrolled text runs on into those margins.
+QRect TNativeEdit::TextArea() const
 {
   QStyleOptionFrame panel;
   panel.initFrom(this);
   panel.rect = rect();
   panel.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, this);
-  return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).adjusted(2, 1, -2, -1);
+  return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+}
+
+QRect TNativeEdit::ContentRect() const
+{
+  return TextArea().adjusted(2, 1, -2, -1);
 }
 
 // How many characters from the first shown can be on screen: every character but a
@@ -280,19 +287,28 @@ int TNativeEdit::CaretAt() const
   return model.Cursor() - windowFrom + (preedit.isEmpty() ? 0 : preeditCursor);
 }
 
-TNativeEdit::Pin TNativeEdit::PinFor(int Before, int After) const
+// Where a boundary is on screen, as the stretch laid out now shows it; one off the
+// stretch is off screen, a pixel past the edge on its side.
+int TNativeEdit::ScreenX(int Position) const
 {
-  if (Before < windowFrom || Before > windowTo)
-    return {-1, -1, 0};
-  return {Before, After, LayoutX(Before) - hscroll};
+  if (Position >= windowFrom && Position <= windowTo)
+    return LayoutX(Position) - hscroll;
+  const bool rtl = Layout().textOption().textDirection() == Qt::RightToLeft;
+  return (Position < windowFrom) != rtl ? -1 : ContentRect().width();
 }
 
 // Once the text or the caret has changed: the stretch to lay out, the scrolling,
 // and what screen readers and input methods are told. A long text is laid out only
-// around the caret, and keeps Kept where it was on screen as that stretch moves.
-void TNativeEdit::Reflow(const Pin* Kept)
+// around the caret; its scrolling stays a line edit's, which keeps the line where it
+// was: the pinned boundary (or else the caret) stays where it was on screen, and the
+// caret is then kept in view.
+void TNativeEdit::Reflow()
 {
   const int size = length();
+  const bool wasWhole = windowFrom == 0 && windowTo == size && !pinned;
+  std::optional<Pin> pin = std::exchange(pinned, std::nullopt);
+  if (!pin && laidOut && !wasWhole)
+    pin = Pin{model.Cursor(), ScreenX(model.Cursor())};
   int from = 0, to = size;
   if (size > WholeLayoutLength) {
     const int reach = 2 * ShownLength();
@@ -302,27 +318,18 @@ void TNativeEdit::Reflow(const Pin* Kept)
     from = inside ? windowFrom : std::max(0, model.Cursor() - reach);
     to = inside ? windowTo : std::min(size, model.Cursor() + reach);
   }
-  // Laid out whole, the text scrolls as a line edit's does, from where it was: the
-  // caret is kept in place on screen only while a long text's stretch moves.
   const bool whole = from == 0 && to == size;
   if (from != windowFrom || to != windowTo) {
-    const int oldCursorX = laidOut ? LayoutX(model.Cursor()) - hscroll : 0;
-    const bool hadLayout = static_cast<bool>(laidOut);
     windowFrom = from;
     windowTo = to;
     laidOut.reset();
-    if (!whole) {
-      if (Kept && Kept->before >= 0)
-        hscroll = LayoutX(Kept->after) - Kept->x;
-      else if (hadLayout)
-        hscroll = LayoutX(model.Cursor()) - oldCursorX;
-      else
-        hscroll = LayoutX(model.Cursor()) - ContentRect().width() / 2;
-    }
-  } else if (!whole && Kept && Kept->before >= 0) {
-    hscroll = LayoutX(Kept->after) - Kept->x;
   }
-  // A long text's stretch scrolls here; a whole one, as a line edit's, when painted.
+  // Laid out whole, the text scrolls as a line edit's, when it is painted; a stretch
+  // scrolls here.
+  if (pin && (!whole || pin->stretch))
+    hscroll = LayoutX(pin->at) - pin->x;
+  else if (!whole && !pin)
+    hscroll = LayoutX(model.Cursor()) - ContentRect().width() / 2;
   if (!whole)
     ScrollToCursor();
   NotifyCaret();
@@ -356,6 +363,15 @@ void TNativeEdit::ScrollToCursor()
 // and the selection are now.
 void TNativeEdit::TextChanged(int From, const QString& Removed, const QString& Inserted)
 {
+  // The text before an edit stays where it was on screen, as in a line edit: in a
+  // text running right to left, the text after it.
+  if (laidOut && !pinned) {
+    const bool rtl = laidOut->textOption().textDirection() == Qt::RightToLeft;
+    const int old = From + (rtl ? static_cast<int>(Removed.size()) : 0);
+    const bool stretch = windowFrom > 0 || windowTo < length() - static_cast<int>(Inserted.size()) +
+                                                          static_cast<int>(Removed.size());
+    pinned = Pin{From + (rtl ? static_cast<int>(Inserted.size()) : 0), ScreenX(old), stretch};
+  }
   laidOut.reset();
   if (Removed.isEmpty() && Inserted.isEmpty())
     return;
@@ -597,7 +613,7 @@ bool TNativeEdit::ProcessKey(QKeyEvent* Event)
     model.Backspace();
     break;
   }
-  Reflow(nullptr);
+  Reflow();
   return true;
 }
 
@@ -654,7 +670,7 @@ void TNativeEdit::inputMethodEvent(QInputMethodEvent* Event)
     }
   }
   laidOut.reset();
-  Reflow(nullptr);
+  Reflow();
   Event->accept();
 }
 
@@ -685,7 +701,7 @@ void TNativeEdit::mousePressEvent(QMouseEvent* Event)
     return;
   }
   MoveCursor(PositionAt(pressedAt.x()), Event->modifiers().testFlag(Qt::ShiftModifier));
-  Reflow(nullptr);
+  Reflow();
 }
 
 void TNativeEdit::mouseMoveEvent(QMouseEvent* Event)
@@ -701,7 +717,7 @@ void TNativeEdit::mouseMoveEvent(QMouseEvent* Event)
     MoveCursor(isRightToLeft() ? length() : 0, true);
   else
     MoveCursor(PositionAt(at.x()), true);
-  Reflow(nullptr);
+  Reflow();
 }
 
 void TNativeEdit::mouseReleaseEvent(QMouseEvent* Event)
@@ -721,7 +737,7 @@ void TNativeEdit::mouseDoubleClickEvent(QMouseEvent* Event)
   if (Event->button() != Qt::LeftButton)
     return;
   SelectWordAt(PositionAt(static_cast<int>(Event->position().x())));
-  Reflow(nullptr);
+  Reflow();
   tripleClickTimer.start(QApplication::doubleClickInterval(), this);
   tripleClick = Event->position().toPoint();
 }
@@ -748,7 +764,7 @@ QMenu* TNativeEdit::createStandardContextMenu()
       [this] { paste(); });
   add(tr("Delete"), "edit-delete", selected, [this] {
     model.Delete();
-    Reflow(nullptr);
+    Reflow();
   });
   menu->addSeparator();
   add(tr("Select All") + ShortcutText(QKeySequence::SelectAll), "edit-select-all",
@@ -835,7 +851,7 @@ void TNativeEdit::resizeEvent(QResizeEvent* Event)
 {
   QWidget::resizeEvent(Event);
   laidOut.reset();
-  Reflow(nullptr);
+  Reflow();
 }
 
 void TNativeEdit::changeEvent(QEvent* Event)
@@ -843,7 +859,7 @@ void TNativeEdit::changeEvent(QEvent* Event)
   QWidget::changeEvent(Event);
   if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
     laidOut.reset();
-    Reflow(nullptr);
+    Reflow();
   }
 }
 
@@ -860,7 +876,8 @@ void TNativeEdit::paintEvent(QPaintEvent*)
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
 
   const QRect area = ContentRect();
-  painter.setClipRect(area);
+  const QRect shown = TextArea();
+  painter.setClipRect(shown);
   QTextLayout& layout = Layout();
   QList<QTextLayout::FormatRange> selections;
   const int from = LineAt(selectionStart());
@@ -875,7 +892,7 @@ void TNativeEdit::paintEvent(QPaintEvent*)
   }
   painter.setPen(palette().color(QPalette::Text));
   const QPointF origin(area.x() - hscroll, TextTop());
-  layout.draw(&painter, origin, selections, area);
+  layout.draw(&painter, origin, selections, shown);
   if (hasFocus() && caretShown && !(preeditCaretHidden && !preedit.isEmpty()))
     layout.drawCursor(&painter, origin, CaretAt(),
                       style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class QMenu;
@@ -89,12 +90,12 @@ protected:
 
 private:
   void PasteFrom(QClipboard::Mode Mode);
-  // A place on screen kept through an edit: the boundary Before had X before it, and
-  // After is the same boundary once the edit is made.
+  // A place on screen kept through a change: the boundary At, x pixels from the
+  // content's left edge; Stretch where the text was laid out only in part.
   struct Pin {
-    int before;
-    int after;
+    int at;
     int x;
+    bool stretch = true;
   };
 
   bool ProcessKey(QKeyEvent* Event);
@@ -111,11 +112,12 @@ private:
   // An input method's text being composed goes when anything else moves the caret.
   void DropPreedit();
 
+  QRect TextArea() const;
   QRect ContentRect() const;
   int ShownLength() const;
   QTextLayout& Layout() const;
-  void Reflow(const Pin* Kept);
-  Pin PinFor(int Before, int After) const;
+  void Reflow();
+  int ScreenX(int Position) const;
   int LineAt(int Position) const;
   int LayoutX(int Position) const;
   int LineX(int At) const;
@@ -141,6 +143,7 @@ private:
   int windowTo = 0;
   int hscroll = 0;
   mutable std::unique_ptr<QTextLayout> laidOut;
+  std::optional<Pin> pinned; // through the last change of the text
 
   QBasicTimer blink;
   QBasicTimer tripleClickTimer;
