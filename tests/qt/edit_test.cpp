@@ -24,7 +24,9 @@
 #include <QInputMethodEvent>
 #include <QTranslator>
 
+#include <cstdio>
 #include <cstdlib>
+#include <typeinfo>
 #include <deque>
 #include <random>
 #include <string>
@@ -530,6 +532,9 @@ const OracleCase OracleCases[] = {
      {Key{Qt::Key_End}, Type{"xyz"}, Pointer{Mouse::Click, PastLeft(15)}}},
 };
 
+// Each step's outcome printed, for the fuzz test's reproducer (FIELD_FUZZ_TRACE).
+bool Trace = false;
+
 // The clipboards are shared: each run starts them from the same texts.
 const QString Nothing = QStringLiteral("(nothing)");
 
@@ -555,8 +560,15 @@ void Send(Field& f, const Ime& Event)
   }
   if (Event.selectFrom >= 0)
     attributes.append({QInputMethodEvent::Selection, Event.selectFrom, Event.selectLength});
+  // An input method replaces only text that is there, which it reads around the caret:
+  // a line edit given a stretch past the text's end pads the text with spaces.
+  // (What is selected goes first.)
+  const int caret = f.hasSelectedText() ? f.selectionStart() : f.cursorPosition();
+  const int after = static_cast<int>(f.text().size() - f.selectedText().size()) - caret;
+  const int from = std::clamp(Event.replaceFrom, -caret, after);
+  const int length = std::min(Event.replaceLength, after - from);
   QInputMethodEvent e(preedit, attributes);
-  e.setCommitString(QString::fromUtf8(Event.commit), Event.replaceFrom, Event.replaceLength);
+  e.setCommitString(QString::fromUtf8(Event.commit), from, length);
   QCoreApplication::sendEvent(&f, &e);
 }
 
@@ -594,16 +606,21 @@ void Start(Field& f, const OracleCase& c)
 }
 
 // The x of each boundary, as the line edit shows the row's text when it starts.
+// Only those that the row's pointer steps use: a long text has thousands.
 std::vector<int> Boundaries(const OracleCase& c)
 {
+  std::vector<int> used;
+  for (const Step& s : c.steps)
+    if (const auto* p = std::get_if<Pointer>(&s); p && p->x.from == X::Boundary)
+      used.push_back(p->x.at);
   QLineEdit probe;
   probe.resize(c.width, 24);
-  std::vector<int> xs;
   probe.setText(QString::fromUtf8(c.text));
-  for (int i = 0; i <= probe.text().size(); ++i) {
+  std::vector<int> xs(static_cast<std::size_t>(probe.text().size()) + 1);
+  for (int i : used) {
     probe.setCursorPosition(i);
     Paint(probe);
-    xs.push_back(probe.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x());
+    xs.at(static_cast<std::size_t>(i)) = probe.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
   }
   return xs;
 }
@@ -619,6 +636,9 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
   f.setFocusPolicy(Qt::NoFocus); // focus would change the selection on its own
   f.resize(c.width, 24);
   Start(f, c);
+  if (Trace)
+    std::printf("  %s: caret %d, caret's x %d at the start\n", typeid(Field).name(), f.cursorPosition(),
+                f.inputMethodQuery(Qt::ImCursorRectangle).toRect().x());
   bool accepted = false;
   const auto point = [&](const Pointer& p) {
     const int x = p.x.from == X::Boundary   ? Xs.at(static_cast<std::size_t>(p.x.at)) + 1
@@ -685,6 +705,10 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
       }
     }
     Paint(f);
+    if (Trace)
+      std::printf("  %s: caret %d, selection %d to %d, caret's x %d\n", typeid(Field).name(),
+                  f.cursorPosition(), f.selectionStart(), f.selectionEnd(),
+                  f.inputMethodQuery(Qt::ImCursorRectangle).toRect().x());
   }
   return {f.text(),
           f.selectedText(),
@@ -737,17 +761,20 @@ INSTANTIATE_TEST_SUITE_P(Table, LineEditOracle, testing::ValuesIn(OracleCases), 
 // fields of 120 pixels, without the scrolled ones of 49.
 struct Generated {
   std::string text, clipboard;
-  std::deque<std::string> typed;
+  std::deque<std::string> typed; // the texts the steps point to
   OracleCase c;
 };
 
+// The caret's rectangle only where the text is laid out whole: a longer one's stretch
+// may sit a pixel apart (see Looks).
 bool SameOutcome(const OracleCase& C)
 {
   const std::vector<int> xs = Boundaries(C);
   const Outcome theirs = Play<QLineEdit>(C, xs), ours = Play<TNativeEdit>(C, xs);
+  const bool whole = QString::fromUtf8(C.text).size() <= 4096;
   return ours.text == theirs.text && ours.cursor == theirs.cursor && ours.selected == theirs.selected &&
          ours.clipboard == theirs.clipboard && ours.primary == theirs.primary &&
-         ours.dropTaken == theirs.dropTaken && ours.caretRect == theirs.caretRect &&
+         ours.dropTaken == theirs.dropTaken && (!whole || ours.caretRect == theirs.caretRect) &&
          ours.canUndo == theirs.canUndo && ours.canRedo == theirs.canRedo;
 }
 
@@ -760,6 +787,13 @@ Generated Generate(std::mt19937& Random)
   Generated g;
   for (int i = pick(12); i > 0; --i)
     g.text += pieces[pick(static_cast<int>(std::size(pieces)))];
+  // One in twenty is longer than is laid out whole, from the wider pieces.
+  const bool long_ = pick(20) == 0;
+  if (long_) {
+    static const char* const wide[] = {"0", "1", ",", "a", "b", " ", "\xd7\x90", "\xe4\xb8\xad", "E"};
+    while (QString::fromStdString(g.text).size() <= 4096 + pick(2000))
+      g.text += wide[pick(static_cast<int>(std::size(wide)))];
+  }
   g.clipboard = pick(2) ? pieces[pick(static_cast<int>(std::size(pieces)))] : "";
   // The caret and the selection start where a person can put them: not between the
   // two halves of a character outside the BMP.
@@ -778,8 +812,36 @@ Generated Generate(std::mt19937& Random)
                                  Qt::Key_X,      Qt::Key_C,         Qt::Key_V,    Qt::Key_A,
                                  Qt::Key_Insert, Qt::Key_K,         Qt::Key_U};
   static const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Shift, Ctrl, Ctrl | Shift};
+  const auto piece = [&] {
+    g.typed.push_back(pieces[pick(static_cast<int>(std::size(pieces)))]);
+    return g.typed.back().c_str();
+  };
   for (int i = 1 + pick(8); i > 0; --i) {
-    switch (pick(3)) {
+    switch (pick(4)) {
+    case 3: {
+      // An input method: a preedit or two, then a commit (over a stretch around the
+      // caret, now and then) or nothing; or a selection placed by it.
+      Compose composed;
+      if (pick(6) == 0) {
+        composed.events.push_back({.selectFrom = stop(), .selectLength = pick(5) - 2});
+      } else {
+        for (int n = pick(3); n > 0; --n) {
+          g.typed.push_back(std::string(piece()) + piece());
+          composed.events.push_back({.preedit = g.typed.back().c_str(),
+                                     .caret = pick(2) ? -1 : pick(3),
+                                     .caretShown = pick(4) != 0,
+                                     .underlined = pick(2) == 0});
+        }
+        Ime end{.commit = pick(4) ? piece() : ""};
+        if (pick(4) == 0) {
+          end.replaceFrom = pick(5) - 3;
+          end.replaceLength = pick(3);
+        }
+        composed.events.push_back(end);
+      }
+      g.c.steps.push_back(composed);
+      break;
+    }
     case 0: {
       const Qt::Key key = keys[pick(static_cast<int>(std::size(keys)))];
       const Qt::KeyboardModifiers m = modifiers[pick(4)];
@@ -797,6 +859,10 @@ Generated Generate(std::mt19937& Random)
       break;
     }
     default: {
+      // Not in a long text, whose stretch is scrolled as the caret moves where a line
+      // edit scrolls its line only when it is painted: a pixel there is not theirs.
+      if (long_)
+        continue;
       static const Mouse kinds[] = {Mouse::Click,       Mouse::ShiftClick,  Mouse::DoubleClick,
                                     Mouse::TripleClick, Mouse::MiddleClick, Mouse::Drop};
       g.c.steps.push_back(Pointer{kinds[pick(static_cast<int>(std::size(kinds)))],
@@ -809,9 +875,18 @@ Generated Generate(std::mt19937& Random)
   return g;
 }
 
+// A long text by its start and its length.
+std::string Shown(const char* Text)
+{
+  const QString text = QString::fromUtf8(Text);
+  if (text.size() <= 80)
+    return Text;
+  return text.left(60).toStdString() + "...\" (" + std::to_string(text.size()) + " units)";
+}
+
 std::string Describe(const OracleCase& C)
 {
-  std::string out = "text \"" + std::string(C.text) + "\", cursor " + std::to_string(C.cursor) +
+  std::string out = "text \"" + Shown(C.text) + "\", cursor " + std::to_string(C.cursor) +
                     ", selection from " + std::to_string(C.selectFrom) + ", clipboard \"" + C.clipboard +
                     "\", width " + std::to_string(C.width) + ", steps:";
   for (const Step& s : C.steps) {
@@ -853,13 +928,15 @@ TEST_F(LineEditOracle, RandomSequencesLeaveWhatQtsLineEditLeaves)
         g.c = shorter;
     }
     const std::vector<int> xs = Boundaries(g.c);
+    Trace = std::getenv("FIELD_FUZZ_TRACE") != nullptr;
     const Outcome theirs = Play<QLineEdit>(g.c, xs), ours = Play<TNativeEdit>(g.c, xs);
+    Trace = false;
     const auto told = [](const Outcome& O) {
-      return "\"" + O.text.toStdString() + "\" caret " + std::to_string(O.cursor) + " selected \"" +
-             O.selected.toStdString() + "\" clipboard \"" + O.clipboard.toStdString() + "\" primary \"" +
-             O.primary.toStdString() + "\"" + (O.dropTaken ? " drop taken" : "") + " caret rectangle x " +
-             std::to_string(O.caretRect.x()) + " w " + std::to_string(O.caretRect.width()) +
-             (O.canUndo ? " undo" : "") + (O.canRedo ? " redo" : "");
+      return "\"" + Shown(O.text.toUtf8().constData()) + "\" caret " + std::to_string(O.cursor) +
+             " selected \"" + O.selected.toStdString() + "\" clipboard \"" + O.clipboard.toStdString() +
+             "\" primary \"" + O.primary.toStdString() + "\"" + (O.dropTaken ? " drop taken" : "") +
+             " caret rectangle x " + std::to_string(O.caretRect.x()) + " w " +
+             std::to_string(O.caretRect.width()) + (O.canUndo ? " undo" : "") + (O.canRedo ? " redo" : "");
     };
     FAIL() << "sequence " << n << " leaves the field apart from a line edit: " << Describe(g.c)
            << "\n  line edit: " << told(theirs) << "\n  field:     " << told(ours);

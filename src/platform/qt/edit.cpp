@@ -639,20 +639,20 @@ void TNativeEdit::inputMethodEvent(QInputMethodEvent* Event)
   preeditFormats.clear();
   if (input)
     model.RemoveSelectedText();
-  int after = model.Cursor();
-  if (Event->replacementStart() <= 0)
-    after +=
-        static_cast<int>(commit.size()) - std::min(-Event->replacementStart(), Event->replacementLength());
-  const int from = std::max(0, model.Cursor() + Event->replacementStart());
-  model.Place(from, from);
-  if (Event->replacementLength() > 0) {
-    model.Place(from, from + Event->replacementLength());
+  // With nothing committed or replaced, the caret and the selection stay.
+  if (!commit.isEmpty() || Event->replacementLength() > 0) {
+    const int start = Event->replacementStart(), replaced = Event->replacementLength();
+    const int after =
+        model.Cursor() + (start <= 0 ? static_cast<int>(commit.size()) - std::min(-start, replaced) : 0);
+    const int from = std::max(0, model.Cursor() + start);
+    // Selected as a line edit selects it: the caret at its start.
+    model.Place(from + replaced, from);
     model.RemoveSelectedText();
+    if (!commit.isEmpty())
+      model.Insert(commit);
+    else
+      model.Place(after, after);
   }
-  if (!commit.isEmpty())
-    model.Insert(commit);
-  else
-    model.Place(after, after);
   for (const QInputMethodEvent::Attribute& a : Event->attributes())
     if (a.type == QInputMethodEvent::Selection)
       model.Place(a.start, a.start + a.length);
