@@ -165,11 +165,14 @@ TEST_F(SmallMemory, AStormOfOversizedResizesOpensOneReportAtATime)
 // data, then typing after it: each edit goes through or is refused with the one
 // report, the program lives on, and the field shows what it holds. Under 500 MB
 // there is no room for the text (the transfer, Qt's copy and the field's), under
-// 2 GB there is.
+// 2 GB there is; 1 GB is near the edge, and may take it. A text that was taken can
+// be copied, whole, into another program; the memory of one that was refused comes
+// back.
+enum class Room { No, Maybe, Yes };
 struct LimitCase {
   const char* name;
   const char* limit;
-  bool room;
+  Room room;
 };
 
 class HugePaste : public RealProgram, public testing::WithParamInterface<LimitCase> {
@@ -232,6 +235,15 @@ TEST_P(HugePaste, IsTakenOrRefusedWithOneReportAndTheProgramLivesOn)
   ASSERT_TRUE(Eventually([&] { return !FilledToTheRight(); })) << "the field's short text fills it";
   const int shortText = InkedColumns();
 
+  const auto resident = [this] {
+    std::ifstream status("/proc/" + std::to_string(program) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmRSS:", 0) == 0)
+        return std::atol(line.c_str() + 6) / 1024; // MB
+    return -1L;
+  };
+  const long residentBefore = resident();
   int reports = 0;
   for (const char* keys : {"ctrl+v", "5"}) {
     const std::vector<Rgb> before = FieldPixels();
@@ -249,14 +261,29 @@ TEST_P(HugePaste, IsTakenOrRefusedWithOneReportAndTheProgramLivesOn)
       ASSERT_TRUE(Eventually([&] { return x.Count("cubewhirl") == 0; })) << keys << ": the report stayed";
     }
   }
-  if (GetParam().room) {
-    EXPECT_EQ(reports, 0);
-    EXPECT_TRUE(FilledToTheRight()) << "the field does not show its 100 MB";
-  } else {
+  const bool taken = reports == 0;
+  if (GetParam().room == Room::Yes) {
+    EXPECT_TRUE(taken) << "the paste was refused";
+  } else if (GetParam().room == Room::No) {
     EXPECT_EQ(reports, 1) << "the paste was not refused, or the typing was";
+  }
+  if (taken) {
+    EXPECT_TRUE(FilledToTheRight()) << "the field does not show its 100 MB";
+    const Window other = XGetSelectionOwner(x.Dpy(), clipboard);
+    ASSERT_TRUE(x.Key("ctrl+a") && x.Key("ctrl+c"));
+    ASSERT_TRUE(Eventually([&] { return XGetSelectionOwner(x.Dpy(), clipboard) != other; }))
+        << "the copy did not take the clipboard";
+    const pid_t reader = Spawn({CLIPBOARD_OWNER, "--expect", "100000005"},
+                               {"DISPLAY=" + x.DisplayName(), "QT_QPA_PLATFORM=xcb"});
+    ASSERT_GT(reader, 0);
+    EXPECT_EQ(WaitExit(reader, 60s), std::optional<int>(0)) << "another program did not get the whole text";
+    EXPECT_EQ(x.Count("cubewhirl"), 0) << "the copy was refused";
+  } else {
     EXPECT_TRUE(Eventually([&] { return InkedColumns() > shortText; }))
         << "the 5 typed after it is not shown";
     EXPECT_FALSE(FilledToTheRight()) << "the field shows more than it holds";
+    EXPECT_LT(resident(), residentBefore + 64)
+        << "MB resident that the refused paste kept, from " << residentBefore;
   }
   EXPECT_TRUE(Eventually([&] { return Pixel(341, 223) == Green; })) << "the cube is gone";
   kill(owner, SIGTERM);
@@ -265,7 +292,9 @@ TEST_P(HugePaste, IsTakenOrRefusedWithOneReportAndTheProgramLivesOn)
   EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }
 
-const LimitCase Limits[] = {{"NoRoomIn500MB", "500000000", false}, {"RoomIn2GB", "2000000000", true}};
+const LimitCase Limits[] = {{"NoRoomIn500MB", "500000000", Room::No},
+                            {"NearTheEdgeIn1GB", "1000000000", Room::Maybe},
+                            {"RoomIn2GB", "2000000000", Room::Yes}};
 INSTANTIATE_TEST_SUITE_P(Limit, HugePaste, testing::ValuesIn(Limits), RowName);
 
 TEST_F(RealProgram, NeverGrowsPastTheScreen)

@@ -21,12 +21,14 @@ constexpr int DirectionReach = 1 << 16;
 constexpr qsizetype UndoShare = 2;
 constexpr qsizetype UndoFloor = 1 << 20;
 
-// An edit that needs more memory than BigEdit goes ahead only if as much again as
-// Headroom would still be free after it, and a copy of the whole text (a text that
-// was accepted can always be copied): Qt's text layout and its fonts do not survive
-// running out of memory, and they draw the field once the edit is made.
+// An edit that needs more memory than BigEdit goes ahead only if Headroom would still
+// be free after it (Qt's text layout and its fonts do not survive running out of
+// memory, and they draw the field once the edit is made), and room for a copy of the
+// whole text: a text that was taken can always be copied. A copy is two bytes a unit,
+// and the UTF-8 that another program is sent up to three more.
 constexpr std::size_t BigEdit = 1 << 20;
 constexpr std::size_t Headroom = 48u << 20;
+constexpr std::size_t CopyBytesPerUnit = 2 + 3;
 
 bool RoomFor(std::size_t Bytes)
 {
@@ -101,7 +103,7 @@ void TTextModel::Replace(int From, int To, const QString& With)
   if (after > static_cast<std::size_t>(INT_MAX))
     throw std::bad_alloc();
   const std::size_t bytes = buffer.BytesToReplace(removed, inserted) + removed * sizeof(char16_t);
-  if (bytes >= BigEdit && !RoomFor(bytes + after * sizeof(char16_t) + Headroom))
+  if (bytes >= BigEdit && !RoomFor(bytes + after * CopyBytesPerUnit + Headroom))
     throw std::bad_alloc();
   Change(From, To, With);
 }
@@ -146,13 +148,14 @@ void TTextModel::FindDirection(int From, int To, int Inserted)
 }
 
 // The direction of the character that starts at At, by code point: the second unit
-// of a pair has none of its own.
+// of a pair has none of its own, nor has half a pair alone (a line edit shows it as
+// a replacement character).
 QChar::Direction TTextModel::DirectionAt(int At) const
 {
   const char16_t here = this->At(At);
   if (QChar::isHighSurrogate(here) && At + 1 < Length() && QChar::isLowSurrogate(this->At(At + 1)))
     return QChar::direction(QChar::surrogateToUcs4(here, this->At(At + 1)));
-  if (QChar::isLowSurrogate(here) && At > 0 && QChar::isHighSurrogate(this->At(At - 1)))
+  if (QChar::isSurrogate(here))
     return QChar::DirON;
   return QChar(here).direction();
 }
