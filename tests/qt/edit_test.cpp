@@ -1188,7 +1188,8 @@ const PieceCase PieceCases[] = {
     {"TheCharacterAtAnOffset", 1, QAccessible::CharBoundary, 0, "l", 1, 2},
     {"TheCharacterBefore", 1, QAccessible::CharBoundary, -1, "a", 0, 1},
     {"NoCharacterBeforeTheFirst", 0, QAccessible::CharBoundary, -1, "", -1, -1},
-    {"TheLastCharacterAtTheEnd", 14, QAccessible::CharBoundary, 0, "5", 13, 14},
+    {"NoCharacterAtTheEnd", 14, QAccessible::CharBoundary, 0, "", -1, -1},
+    {"TheCaretsWord", -2, QAccessible::WordBoundary, 0, "0,5", 11, 14},
     {"TheWordAtAnOffset", 7, QAccessible::WordBoundary, 0, "beta", 6, 10},
     {"TheWordAfter", 7, QAccessible::WordBoundary, 1, " ", 10, 11},
     {"TheWordBefore", 7, QAccessible::WordBoundary, -1, " ", 5, 6},
@@ -1196,6 +1197,11 @@ const PieceCase PieceCases[] = {
     {"TheLineIsTheWholeText", 4, QAccessible::LineBoundary, 0, "alpha beta 0,5", 0, 14},
     {"NoLineAfterTheOnlyOne", 4, QAccessible::LineBoundary, 1, "", -1, -1},
     {"AnOffsetPastTheEnd", 40, QAccessible::WordBoundary, 0, "", -1, -1},
+    // Where Qt's line edit hangs: the word or sentence at the end is the last one, and
+    // a leading punctuation's word is the run of it.
+    {"TheLastWordAtTheEnd", 14, QAccessible::WordBoundary, 0, "0,5", 11, 14},
+    {"TheLastSentenceAtTheEnd", 14, QAccessible::SentenceBoundary, 0, "alpha beta 0,5", 0, 14},
+    {"TheLastWordAtTheEndByItsNumber", -1, QAccessible::WordBoundary, 0, "0,5", 11, 14},
 };
 
 class ReaderPieces : public testing::TestWithParam<PieceCase> {};
@@ -1216,6 +1222,54 @@ TEST_P(ReaderPieces, AreTheTextsPieces)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReaderPieces, testing::ValuesIn(PieceCases), RowName);
+
+// The pieces of random texts at random offsets, of every kind, are a line edit's.
+TEST(Reader, PiecesOfRandomTextsAreALineEdits)
+{
+  static const char* const pieces[] = {
+      "0",         "1", ",", ".", " ",        "  ",           "a",
+      "b",         "-", "!", "?", "\xd7\x90", "\xe4\xb8\xad", "\xf0\x9f\x98\x80",
+      "e\xcc\x81", "'", "\t"};
+  static const QAccessible::TextBoundaryType types[] = {
+      QAccessible::CharBoundary, QAccessible::WordBoundary,      QAccessible::SentenceBoundary,
+      QAccessible::LineBoundary, QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
+  std::mt19937 random(5);
+  const auto pick = [&](int N) { return static_cast<int>(random() % static_cast<unsigned>(N)); };
+  TNativeEdit ours;
+  QLineEdit theirs;
+  QAccessibleTextInterface* a = QAccessible::queryAccessibleInterface(&ours)->textInterface();
+  QAccessibleTextInterface* b = QAccessible::queryAccessibleInterface(&theirs)->textInterface();
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    for (int i = pick(14); i > 0; --i)
+      text += pieces[pick(static_cast<int>(std::size(pieces)))];
+    ours.setText(QString::fromStdString(text));
+    theirs.setText(QString::fromStdString(text));
+    const int size = static_cast<int>(theirs.text().size());
+    const int caret = pick(size + 1);
+    ours.setCursorPosition(caret);
+    theirs.setCursorPosition(caret);
+    const int offset = pick(size + 4) - 2;
+    const QAccessible::TextBoundaryType type = types[pick(static_cast<int>(std::size(types)))];
+    const int which = pick(3) - 1;
+    // There a line edit never answers (see the table).
+    const int at = offset == -2 ? caret : offset == -1 ? size : offset;
+    if (which == 0 && (at == size || at == 0) &&
+        (type == QAccessible::WordBoundary || type == QAccessible::SentenceBoundary))
+      continue;
+    int s1 = -3, e1 = -3, s2 = -3, e2 = -3;
+    const auto ask = [&](QAccessibleTextInterface* t, int* s, int* e) {
+      return which < 0   ? t->textBeforeOffset(offset, type, s, e)
+             : which > 0 ? t->textAfterOffset(offset, type, s, e)
+                         : t->textAtOffset(offset, type, s, e);
+    };
+    const QString p1 = ask(a, &s1, &e1), p2 = ask(b, &s2, &e2);
+    ASSERT_TRUE(p1 == p2 && s1 == s2 && e1 == e2)
+        << "\"" << text << "\" offset " << offset << " type " << type << " which " << which << ": \""
+        << p1.toStdString() << "\" " << s1 << "-" << e1 << ", a line edit's \"" << p2.toStdString() << "\" "
+        << s2 << "-" << e2;
+  }
+}
 
 // What a screen reader hears as the field changes: the text that came and went,
 // where, and where the caret and the selection went.
@@ -1279,10 +1333,37 @@ TEST_F(ScreenReader, HearsTypingBackspacesTheCaretAndTheSelection)
   QTest::keyClick(&edit, Qt::Key_Left, Shift);
   QTest::keyClick(&edit, Qt::Key_Backspace);
   QTest::keyClick(&edit, Qt::Key_Home);
-  const std::vector<QString> expected = {"inserted 7 at 3", "caret at 4",     "selected 3 to 4",
-                                         "caret at 3",      "removed 7 at 3", "selected 3 to 3",
-                                         "caret at 0"};
+  const std::vector<QString> expected = {"inserted 7 at 3", "caret at 4",        "selected 3 to 4",
+                                         "removed 7 at 3",  "selected -1 to -1", "caret at 0"};
   EXPECT_EQ(Heard, expected);
+}
+
+// What a reader hears is what it hears from a line edit, step by step. (Not undo's:
+// a line edit tells nothing of the text that undo changes, the field does.)
+TEST_F(ScreenReader, HearsWhatALineEditTells)
+{
+  const auto hear = [](auto& Field) {
+    Field.setText(QStringLiteral("0,5"));
+    Heard.clear();
+    QTest::keyClicks(&Field, QStringLiteral("7"));
+    QTest::keyClick(&Field, Qt::Key_Left, Shift);
+    QTest::keyClick(&Field, Qt::Key_Left, Shift);
+    QTest::keyClick(&Field, Qt::Key_Right);
+    QTest::keyClick(&Field, Qt::Key_Backspace);
+    QTest::keyClick(&Field, Qt::Key_Home);
+    QTest::keyClick(&Field, Qt::Key_End, Shift);
+    QTest::keyClicks(&Field, QStringLiteral("12"));
+    QTest::keyClick(&Field, Qt::Key_A, Ctrl);
+    QTest::keyClick(&Field, Qt::Key_Delete);
+    std::vector<std::string> heard;
+    for (const QString& h : Heard)
+      heard.push_back(h.toStdString());
+    return heard;
+  };
+  QLineEdit theirs;
+  TNativeEdit ours;
+  const std::vector<std::string> told = hear(theirs);
+  EXPECT_EQ(hear(ours), told);
 }
 
 TEST_F(ScreenReader, ReadsTheTextTheCaretAndTheSelectionAndEditsIt)

@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -117,49 +118,84 @@ private:
   TNativeEdit* Field() const { return static_cast<TNativeEdit*>(widget()); }
 
   // The piece (a character, word or sentence, or the whole line) at Offset, or the
-  // one before or after it.
+  // one before or after it, as a line edit answers: Qt's own answer over the stretch
+  // of Reach around Offset (the whole text, for a line).
   QString Piece(int Offset, QAccessible::TextBoundaryType Type, int Which, int* Start, int* End) const
   {
     const int size = Field()->length();
-    *Start = *End = -1;
-    if (Offset < 0 || Offset > size)
-      return QString();
-    if (Type == QAccessible::LineBoundary || Type == QAccessible::ParagraphBoundary ||
-        Type == QAccessible::NoBoundary) {
-      if (Which != 0)
-        return QString();
-      *Start = 0;
-      *End = size;
-      return Field()->text();
+    if (Offset == -2) // the caret's
+      Offset = Field()->cursorPosition();
+    else if (Offset == -1) // the end's
+      Offset = size;
+    const bool whole = Type == QAccessible::LineBoundary || Type == QAccessible::ParagraphBoundary ||
+                       Type == QAccessible::NoBoundary;
+    const int from = whole ? 0 : std::clamp(Offset - Reach, 0, size);
+    const int to = whole ? size : std::clamp(Offset + Reach, 0, size);
+    const Stretch stretch(Field()->Slice(from, to));
+    const int at = Offset - from; // past the end as far as it was
+    // Qt 6.4's own word or sentence at an offset never comes back from some (the end,
+    // a text's first punctuation): the one that holds it, or the last at the end.
+    if (Which == 0 && Offset >= 0 && Offset <= size && size > 0 &&
+        (Type == QAccessible::WordBoundary || Type == QAccessible::SentenceBoundary)) {
+      const QString around = stretch.text(0, stretch.characterCount());
+      QTextBoundaryFinder finder(Type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                   : QTextBoundaryFinder::Sentence,
+                                 around);
+      // Pieces end where a word (or sentence) starts or ends: what lies between two
+      // words, spaces and marks together, is one.
+      const auto edge = [&finder] {
+        return finder.isAtBoundary() && (finder.boundaryReasons() &
+                                         (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
+      };
+      finder.setPosition(at == around.size() ? at - 1 : at);
+      while (finder.position() > 0 && !edge())
+        finder.toPreviousBoundary();
+      const qsizetype begin = std::max<qsizetype>(finder.position(), 0);
+      qsizetype end = around.size();
+      while (finder.toNextBoundary() >= 0 && finder.position() < around.size())
+        if (edge()) {
+          end = finder.position();
+          break;
+        }
+      *Start = from + static_cast<int>(begin);
+      *End = from + static_cast<int>(end);
+      return around.mid(begin, end - begin);
     }
-    const auto kind = Type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
-                      : Type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                          : QTextBoundaryFinder::Sentence;
-    const int from = std::max(0, Offset - Reach);
-    const int to = std::min(size, Offset + Reach);
-    const QString around = Field()->Slice(from, to);
-    QTextBoundaryFinder finder(kind, around);
-    const qsizetype at = Offset - from;
-    finder.setPosition(at);
-    // The piece holding Offset (at the end, the last one), then its neighbours.
-    qsizetype begin = finder.isAtBoundary() && at < around.size() ? at : finder.toPreviousBoundary();
-    finder.setPosition(std::max<qsizetype>(begin, 0));
-    qsizetype end = begin < 0 ? -1 : finder.toNextBoundary();
-    if (Which < 0 && begin >= 0) {
-      end = begin;
-      finder.setPosition(begin);
-      begin = finder.toPreviousBoundary();
-    } else if (Which > 0 && end >= 0) {
-      begin = end;
-      finder.setPosition(end);
-      end = finder.toNextBoundary();
-    }
-    if (begin < 0 || end < 0)
-      return QString();
-    *Start = from + static_cast<int>(begin);
-    *End = from + static_cast<int>(end);
-    return around.mid(begin, end - begin);
+    const QString piece = Which < 0   ? stretch.textBeforeOffset(at, Type, Start, End)
+                          : Which > 0 ? stretch.textAfterOffset(at, Type, Start, End)
+                                      : stretch.textAtOffset(at, Type, Start, End);
+    if (*Start >= 0)
+      *Start += from;
+    if (*End >= 0)
+      *End += from;
+    return piece;
   }
+
+  // A text of its own, answered by Qt's text interface.
+  class Stretch : public QAccessibleTextInterface {
+  public:
+    explicit Stretch(QString Text) : text_(std::move(Text)) {}
+    QString text(int Start, int End) const override { return text_.mid(Start, End - Start); }
+    int characterCount() const override { return static_cast<int>(text_.size()); }
+    void selection(int, int* Start, int* End) const override { *Start = *End = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* Start, int* End) const override
+    {
+      *Start = *End = 0;
+      return {};
+    }
+
+  private:
+    QString text_;
+  };
 };
 
 QAccessibleInterface* Factory(const QString& ClassName, QObject* Object)

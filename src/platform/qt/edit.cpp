@@ -387,23 +387,25 @@ void TNativeEdit::TextChanged(int From, const QString& Removed, const QString& I
   }
 }
 
+// As a line edit tells them: a new selection (-1 to -1 for none), then a caret that
+// moved, where nothing is selected.
 void TNativeEdit::NotifyCaret()
 {
-  // An empty selection is none, wherever the caret is.
   const int start = hasSelectedText() ? selectionStart() : -1;
   const int end = hasSelectedText() ? selectionEnd() : -1;
   if (start != toldSelectionStart || end != toldSelectionEnd) {
     toldSelectionStart = start;
     toldSelectionEnd = end;
-    QAccessibleTextSelectionEvent event(this, hasSelectedText() ? start : model.Cursor(),
-                                        hasSelectedText() ? end : model.Cursor());
+    QAccessibleTextSelectionEvent event(this, start, end);
     event.setCursorPosition(model.Cursor());
     QAccessible::updateAccessibility(&event);
   }
   if (model.Cursor() != toldCursor) {
     toldCursor = model.Cursor();
-    QAccessibleTextCursorEvent event(this, model.Cursor());
-    QAccessible::updateAccessibility(&event);
+    if (!hasSelectedText()) {
+      QAccessibleTextCursorEvent event(this, model.Cursor());
+      QAccessible::updateAccessibility(&event);
+    }
   }
 }
 
