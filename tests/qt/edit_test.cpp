@@ -1,6 +1,8 @@
-// The text field beside Qt's own line edit: the same keys and mouse on both must
-// leave the same text, caret, selection and clipboards. Two differences are our
-// own, and their rows say what the field does instead.
+// The text field beside Qt's own line edit: the same keys, mouse and input methods
+// on both must leave the same text, caret, selection, clipboards, undo and pixels,
+// and tell a screen reader the same. Two differences are our own, and their rows say
+// what the field does instead; where a line edit is at fault (a reader's question it
+// never answers, text it pads with spaces, undo it does not tell), the field is not.
 
 #include "rows.h"
 #include "platform/qt/edit.h"
@@ -550,6 +552,9 @@ struct Outcome {
   bool dropTaken;
   QRect caretRect; // given to input methods
   bool canUndo, canRedo;
+  // A state no edit should leave, which a line edit sometimes does: a selection from
+  // -1 (a redo over a selection), a caret past the text.
+  bool broken = false;
 };
 
 template <class Field>
@@ -646,6 +651,7 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
     std::printf("  %s: caret %d, caret's x %d at the start\n", typeid(Field).name(), f.cursorPosition(),
                 f.inputMethodQuery(Qt::ImCursorRectangle).toRect().x());
   bool accepted = false;
+  bool broken = false;
   const auto point = [&](const Pointer& p) {
     const int x = p.x.from == X::Boundary   ? Xs.at(static_cast<std::size_t>(p.x.at)) + 1
                   : p.x.from == X::LeftEdge ? p.x.at
@@ -711,6 +717,8 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
       }
     }
     Paint(f);
+    broken =
+        broken || (f.hasSelectedText() && f.selectionStart() < 0) || f.cursorPosition() > f.text().size();
     if (Trace)
       std::printf("  %s: caret %d, selection %d to %d, caret's x %d\n", typeid(Field).name(),
                   f.cursorPosition(), f.selectionStart(), f.selectionEnd(),
@@ -724,7 +732,8 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
           accepted,
           f.inputMethodQuery(Qt::ImCursorRectangle).toRect(),
           f.isUndoAvailable(),
-          f.isRedoAvailable()};
+          f.isRedoAvailable(),
+          broken};
 }
 
 class LineEditOracle : public testing::TestWithParam<OracleCase> {
@@ -760,16 +769,23 @@ TEST_P(LineEditOracle, LeavesWhatQtsLineEditLeaves)
 INSTANTIATE_TEST_SUITE_P(Table, LineEditOracle, testing::ValuesIn(OracleCases), RowName);
 
 // Random sequences of the table's kinds of steps, the same on the field and on a line
-// edit, from a seed: FIELD_FUZZ_SEQUENCES of them (none unless asked for; `make
-// fuzz-field` asks), from FIELD_FUZZ_SEED. The first that leaves the two apart is
-// shrunk, a step at a time, to one that still does, and printed. Ctrl+Home and
-// Ctrl+End, the field's own, are not among the steps. FIELD_FUZZ_WIDE keeps to
-// fields of 120 pixels, without the scrolled ones of 49.
+// edit, from a seed: FIELD_FUZZ_SEQUENCES of them (none unless asked for; make test
+// and `make fuzz-field` ask), from FIELD_FUZZ_SEED. The first that leaves the two
+// apart is shrunk, a step at a time, to one that still does, and printed. The two
+// differences of our own are left out: Ctrl+Home and Ctrl+End are not among the
+// steps, and the fields never take the focus (which selects all in ours). So are a
+// line edit's faults: an input method's stretch reaches no further than the text
+// (see Send). FIELD_FUZZ_WIDE keeps to fields of 120 pixels, without the scrolled
+// ones of 49.
 struct Generated {
   std::string text, clipboard;
   std::deque<std::string> typed; // the texts the steps point to
   OracleCase c;
 };
+
+// Sequences that left a line edit broken, whose outcome is not compared (the field's
+// is only checked whole).
+int Broken = 0;
 
 // The caret's rectangle only where the text is laid out whole: a longer one's stretch
 // may sit a pixel apart (see Looks).
@@ -777,6 +793,10 @@ bool SameOutcome(const OracleCase& C)
 {
   const std::vector<int> xs = Boundaries(C);
   const Outcome theirs = Play<QLineEdit>(C, xs), ours = Play<TNativeEdit>(C, xs);
+  if (theirs.broken) {
+    ++Broken;
+    return !ours.broken;
+  }
   const bool whole = QString::fromUtf8(C.text).size() <= 4096;
   return ours.text == theirs.text && ours.cursor == theirs.cursor && ours.selected == theirs.selected &&
          ours.clipboard == theirs.clipboard && ours.primary == theirs.primary &&
@@ -947,6 +967,7 @@ TEST_F(LineEditOracle, RandomSequencesLeaveWhatQtsLineEditLeaves)
     FAIL() << "sequence " << n << " leaves the field apart from a line edit: " << Describe(g.c)
            << "\n  line edit: " << told(theirs) << "\n  field:     " << told(ours);
   }
+  std::printf("%d sequences, of which %d left the line edit broken (not compared)\n", sequences, Broken);
 }
 
 // The field looks as a line edit does, focused, with the same text, caret, selection
@@ -1029,6 +1050,22 @@ TEST_P(FieldPixels, AreALineEdits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FieldPixels, testing::ValuesIn(Looks), RowName);
+
+// A line edit's redo of typing over a selection, after its undo, leaves a selection
+// from -1 (the typed character selected, as it reads); the field's leaves the caret
+// after it, nothing selected.
+TEST(Edit, RedoOfTypingOverASelectionSelectsNothing)
+{
+  TNativeEdit edit;
+  edit.setText(QStringLiteral(","));
+  edit.setSelection(1, -1);
+  QTest::keyClicks(&edit, QStringLiteral(","));
+  edit.undo();
+  edit.redo();
+  EXPECT_EQ(edit.text(), ",");
+  EXPECT_EQ(edit.cursorPosition(), 1);
+  EXPECT_FALSE(edit.hasSelectedText());
+}
 
 // Our own: the text is selected when the focus comes from the keyboard or from the
 // window's start, so that typing replaces it, but not when it comes with a click.
