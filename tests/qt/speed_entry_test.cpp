@@ -191,11 +191,13 @@ TEST_P(HeldKey, RepeatsLeaveTheBoxOpen)
   QTimer poll;
   poll.setInterval(1);
   QObject::connect(&poll, &QTimer::timeout, [&] {
+    // The box, once its button has the focus: on a busy machine it is shown a while
+    // before its window is active.
     QDialog* box = OpenMessageBox();
-    if (!box)
+    QWidget* ok = QApplication::focusWidget();
+    if (!box || !ok || !box->isAncestorOf(ok))
       return;
     poll.stop();
-    QWidget* ok = QApplication::focusWidget();
     for (int i = 0; i < 20; ++i)
       for (QWidget* to : {ok, static_cast<QWidget*>(box)}) {
         QKeyEvent repeat(QEvent::KeyPress, GetParam().key, GetParam().modifiers, QString(), true);

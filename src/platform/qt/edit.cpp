@@ -305,7 +305,7 @@ int TNativeEdit::ScreenX(int Position) const
 void TNativeEdit::Reflow()
 {
   const int size = length();
-  const bool wasWhole = windowFrom == 0 && windowTo == size && !pinned;
+  const bool wasWhole = windowFrom == 0 && windowTo == size;
   std::optional<Pin> pin = std::exchange(pinned, std::nullopt);
   if (!pin && laidOut && !wasWhole)
     pin = Pin{model.Cursor(), ScreenX(model.Cursor())};
