@@ -63,9 +63,9 @@ constexpr Size Sizes[] = {{"683x446", 683, 446}, {"1920x1080", 1920, 1080}, {"38
 std::unique_ptr<TForm1> MakeWindow(const Size& size)
 {
   auto form = std::make_unique<TForm1>();
-  form->Timer1->Native().stop();
-  form->Native().show();
-  form->Native().resize(size.width, size.height);
+  TimerOf(form->Timer1->Native()).stop();
+  WidgetOf(form->Native()).show();
+  WidgetOf(form->Native()).resize(size.width, size.height);
   QCoreApplication::processEvents();
   SpeedX = 0.011f;
   SpeedY = 0.017f;
@@ -120,7 +120,7 @@ void Tick(benchmark::State& state, const Size& size)
 void LiteralTick(benchmark::State& state, const Size& size)
 {
   auto form = MakeWindow(size);
-  const QRegion client = QRegion(form->Native().rect()) - form->Native().childrenRegion();
+  const QRegion client = QRegion(WidgetOf(form->Native()).rect()) - WidgetOf(form->Native()).childrenRegion();
   // Drawn into an image of its own; the window still copies a whole image that size.
   QImage frame(size.width, size.height, QImage::Format_RGB32);
   auto tick = [&] {
@@ -129,7 +129,7 @@ void LiteralTick(benchmark::State& state, const Size& size)
     TryStoreSingle(AngleZ, static_cast<long double>(AngleZ) + SpeedZ);
     RotateVertices(AngleX, AngleY, AngleZ);
     LiteralFrame(frame);
-    form->Native().update(client);
+    WidgetOf(form->Native()).update(client);
     Deliver();
   };
   WarmUp(tick);
@@ -142,11 +142,11 @@ void LiteralTick(benchmark::State& state, const Size& size)
 void SetWithTenMegabytes(benchmark::State& state)
 {
   TForm1 form;
-  form.Timer1->Native().stop();
+  TimerOf(form.Timer1->Native()).stop();
   const QString digits = QStringLiteral("0.") + QString(10'000'000, QLatin1Char('3'));
-  form.Edit1->Native().setText(digits);
-  form.Edit2->Native().setText(QStringLiteral("1"));
-  form.Edit3->Native().setText(QStringLiteral("1"));
+  WidgetOf(form.Edit1->Native()).setText(digits);
+  WidgetOf(form.Edit2->Native()).setText(QStringLiteral("1"));
+  WidgetOf(form.Edit3->Native()).setText(QStringLiteral("1"));
   DecimalSeparator = u'.';
   for (auto _ : state)
     form.Button1Click(form.Button1);
@@ -205,13 +205,13 @@ public:
 // focus made, which the first key would replace).
 void FocusOnLongText(TForm1& Form, int Length, int Caret)
 {
-  Form.Native().show();
-  Form.Edit1->Native().setText(QString(Length, QLatin1Char('7')));
-  Form.Native().activateWindow();
-  Form.Edit1->Native().setFocus();
+  WidgetOf(Form.Native()).show();
+  WidgetOf(Form.Edit1->Native()).setText(QString(Length, QLatin1Char('7')));
+  WidgetOf(Form.Native()).activateWindow();
+  WidgetOf(Form.Edit1->Native()).setFocus();
   SpeedX = SpeedY = SpeedZ = 0.01f;
   QCoreApplication::processEvents();
-  Form.Edit1->Native().setCursorPosition(Caret);
+  WidgetOf(Form.Edit1->Native()).setCursorPosition(Caret);
 }
 
 // The window running on its own timer for three seconds with the focus in a field
@@ -231,7 +231,7 @@ FieldRun FocusedField(int Megabytes)
   FocusOnLongText(form, Megabytes * 1'000'000, Megabytes * 1'000'000);
 
   int ticks = 0;
-  QObject::connect(&form.Timer1->Native(), &QTimer::timeout, [&] { ++ticks; });
+  QObject::connect(&TimerOf(form.Timer1->Native()), &QTimer::timeout, [&] { ++ticks; });
   Probe probe;
   probe.clock.start();
   int step = 0;
@@ -240,7 +240,7 @@ FieldRun FocusedField(int Megabytes)
   QObject::connect(&driver, &QTimer::timeout, [&] {
     if (++step % 5 == 0) {
       const bool type = step % 10 == 0;
-      QCoreApplication::postEvent(&form.Edit1->Native(),
+      QCoreApplication::postEvent(&WidgetOf(form.Edit1->Native()),
                                   new QKeyEvent(QEvent::KeyPress, type ? Qt::Key_5 : Qt::Key_Backspace,
                                                 Qt::NoModifier, type ? QStringLiteral("5") : QString()));
     }
@@ -273,7 +273,7 @@ HeldKeyRun HeldKey(int Megabytes)
   FocusOnLongText(form, length, length / 2);
 
   int ticks = 0;
-  QObject::connect(&form.Timer1->Native(), &QTimer::timeout, [&] { ++ticks; });
+  QObject::connect(&TimerOf(form.Timer1->Native()), &QTimer::timeout, [&] { ++ticks; });
   Probe last;
   last.clock.start();
   int presses = 0;
@@ -281,7 +281,7 @@ HeldKeyRun HeldKey(int Megabytes)
   repeat.setInterval(40);
   QObject::connect(&repeat, &QTimer::timeout, [&] {
     QCoreApplication::postEvent(
-        &form.Edit1->Native(),
+        &WidgetOf(form.Edit1->Native()),
         new QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"), presses > 0));
     ++presses;
   });
@@ -300,7 +300,7 @@ HeldKeyRun HeldKey(int Megabytes)
   QTimer::singleShot(4000, &loop, &QEventLoop::quit);
   loop.exec();
   return {ticksHeld * 1000.0 / static_cast<double>(heldMs), static_cast<double>(last.longest) / 1e6,
-          form.Edit1->Native().length() == length + presses};
+          WidgetOf(form.Edit1->Native()).length() == length + presses};
 }
 
 // Keeps each run's time per tick, for the ratios printed at the end.
@@ -348,7 +348,7 @@ int main(int argc, char** argv)
     {
       // What the first window of a process loads once (fonts, style) is not the text's.
       TForm1 first;
-      first.Native().show();
+      WidgetOf(first.Native()).show();
       QCoreApplication::processEvents();
     }
     std::printf("\nA focused field with a long text, the window ticking on its own for 3 s:\n");

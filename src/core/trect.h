@@ -8,4 +8,5 @@ struct TRect {
   int Bottom;
 
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  bool operator==(const TRect&) const = default;
 };

@@ -1,10 +1,15 @@
-// What the form does alike on every platform: loading its layout by name, anchoring,
-// and running its resize handler.
+// What the form does alike on every platform: loading its layout by name, choosing
+// and anchoring its controls, running its resize handler, and choosing what part of a
+// frame travels to the screen.
 
 #include "platform/forms.h"
 
 #include "platform/errors.h"
+#include "platform/graphics.h"
 #include "platform/layout.h"
+#include "platform/surface.h"
+
+#include <stdexcept>
 
 TRect Anchor(const TRect& Designed, TAnchors Anchors, int DW, int DH)
 {
@@ -38,19 +43,76 @@ void TResizeGuard::NewSize(const std::function<void()>& Handle, const std::funct
   running = false;
 }
 
+TForm::TForm() : native(MakeNativeForm(*this))
+{
+}
+
+TForm::~TForm() = default;
+
+int TForm::ClientWidth() const
+{
+  return native->ClientWidth();
+}
+
+int TForm::ClientHeight() const
+{
+  return native->ClientHeight();
+}
+
+void TForm::Show()
+{
+  native->Show();
+}
+
 void TForm::LoadLayout(const char* Name)
 {
   const TLayout layout = ReadLayout(LayoutText(Name));
-  MakeWindow(layout);
-  for (const TLayoutControl& c : layout.Controls)
-    components.emplace_back(c.Name, MakeControl(c));
+  native->MakeWindow(layout);
+  layoutWidth = layout.ClientWidth;
+  layoutHeight = layout.ClientHeight;
+  // Made in tab order, which the focus follows.
+  for (const TLayoutControl& c : layout.Controls) {
+    const TRect place{c.Left, c.Top, c.Left + c.Width, c.Top + c.Height};
+    const TAnchors anchors{c.AnchorLeft, c.AnchorTop, c.AnchorRight, c.AnchorBottom};
+    anchored.push_back({nullptr, place, anchors});
+    const TRect now = PlaceOf(anchored.back());
+    if (c.ClassName == "TEdit") {
+      TNativeEdit& edit = native->MakeEdit(c, now);
+      anchored.back().control = &edit;
+      components.emplace_back(c.Name, std::make_unique<TEdit>(edit));
+    } else if (c.ClassName == "TButton") {
+      TNativeButton& button = native->MakeButton(c, now);
+      anchored.back().control = &button;
+      components.emplace_back(c.Name, std::make_unique<TButton>(button));
+    } else {
+      throw std::runtime_error("The window's layout names an unknown control");
+    }
+  }
   handledWidth = ClientWidth();
   handledHeight = ClientHeight();
 }
 
+TRect TForm::PlaceOf(const Anchored& Control) const
+{
+  const auto scaled = [this](int Pixels) { return native->Scaled(Pixels); };
+  const TRect& l = Control.layout;
+  const TRect designed{scaled(l.Left), scaled(l.Top), scaled(l.Right), scaled(l.Bottom)};
+  return Anchor(designed, Control.anchors, ClientWidth() - scaled(layoutWidth),
+                ClientHeight() - scaled(layoutHeight));
+}
+
+void TForm::PlaceControls()
+{
+  for (const Anchored& a : anchored)
+    a.control->Place(PlaceOf(a));
+}
+
 TTimer* TForm::CreateTimer(int Milliseconds, std::function<void()> Handler)
 {
-  timers.push_back(std::make_unique<TTimer>(MakeTimer(Milliseconds, std::move(Handler))));
+  TNativeTimer* made = native->MakeTimer(Milliseconds, std::move(Handler));
+  if (!made)
+    throw EOutOfResources("Not enough timers available");
+  timers.push_back(std::make_unique<TTimer>(*made));
   return timers.back().get();
 }
 
@@ -63,6 +125,7 @@ void TForm::SetOnResize(std::function<void()> Handler)
 
 void TForm::Resized()
 {
+  PlaceControls();
   const auto changed = [this] { return ClientWidth() != handledWidth || ClientHeight() != handledHeight; };
   // A window is also told the size it was made with when it is first shown; only a
   // real change reaches the handler.
@@ -72,9 +135,78 @@ void TForm::Resized()
       [this] {
         handledWidth = ClientWidth();
         handledHeight = ClientHeight();
-        HoldFrame();
+        Canvas.Hold();
         Guarded(onResize);
-        ReleaseFrameUnlessRemade();
+        Canvas.ReleaseUnlessRemade();
       },
       changed);
+}
+
+void TNativeForm::Resized()
+{
+  owner.Resized();
+}
+
+void TNativeForm::Rescaled()
+{
+  owner.PlaceControls();
+}
+
+TSurface* TNativeForm::FramePixels() const
+{
+  return owner.Canvas.Pixels();
+}
+
+TRect TNativeForm::FrameArea() const
+{
+  return owner.Canvas.shownArea;
+}
+
+TWindowCanvas::TWindowCanvas(TForm& Owner) : form(Owner)
+{
+}
+
+TWindowCanvas::~TWindowCanvas() = default;
+
+void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
+{
+  held.reset();
+  const TRect area = Graphic.Empty() ? TRect{} : TRect{X, Y, X + Graphic.Width(), Y + Graphic.Height()};
+  // The same bitmap in the same place: only what drawing changed on it travels.
+  // Anything else sends the old place and the new one whole.
+  const bool sameImage = shown == &Graphic && shownArea == area;
+  TRect changed = Graphic.TakeChanged();
+  changed = changed.IsEmpty()
+                ? TRect{}
+                : TRect{changed.Left + X, changed.Top + Y, changed.Right + X, changed.Bottom + Y};
+  const TRect copy = sameImage ? changed : Union(shownArea, area);
+  shown = &Graphic;
+  shownArea = area;
+  lastCopy = Intersection(copy, TRect{0, 0, form.ClientWidth(), form.ClientHeight()});
+  if (!lastCopy.IsEmpty())
+    form.native->ShowFrame(lastCopy, !sameImage);
+}
+
+void TWindowCanvas::Hold()
+{
+  held.reset();
+  if (shown)
+    shown->Surface().KeepReplaced(true);
+}
+
+void TWindowCanvas::ReleaseUnlessRemade()
+{
+  if (!shown)
+    return;
+  TSurface& now = shown->Surface();
+  now.KeepReplaced(false);
+  // Remade: the frame it had is what the window goes on showing.
+  held = now.TakeReplaced();
+}
+
+TSurface* TWindowCanvas::Pixels() const
+{
+  if (held)
+    return held.get();
+  return shown && !shown->Empty() ? &shown->Surface() : nullptr;
 }

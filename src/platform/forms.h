@@ -3,10 +3,11 @@
 // The form: a top-level window whose client area shows a bitmap drawn onto its
 // canvas, with controls anchored to its edges as the layout stores them. The window
 // code uses LoadLayout, Component, CreateTimer, SetOnResize, ClientWidth and
-// ClientHeight, and Canvas.Draw; the platform's own window (TNativeForm) is behind it.
+// ClientHeight, and Canvas.Draw; the platform's own window (native.h) is behind it.
 
 #include "core/trect.h"
 #include "platform/controls.h"
+#include "platform/native.h"
 
 #include <functional>
 #include <memory>
@@ -16,9 +17,7 @@
 
 class TBitmap;
 class TForm;
-class TNativeForm;
-struct TLayout;
-struct TLayoutControl;
+class TSurface;
 
 // Which edges of the client a control keeps its distance to: the layout's anchors.
 struct TAnchors {
@@ -54,10 +53,28 @@ public:
   // full copy would.
   void Draw(int X, int Y, TBitmap& Graphic);
 
+  // The part of the client area that the last Draw sent to the screen.
+  TRect LastCopy() const { return lastCopy; }
+
 private:
   friend class TForm;
-  explicit TWindowCanvas(TForm& Owner) : form(Owner) {}
+  friend class TNativeForm;
+  explicit TWindowCanvas(TForm& Owner);
+  ~TWindowCanvas();
+  TWindowCanvas(const TWindowCanvas&) = delete;
+  TWindowCanvas& operator=(const TWindowCanvas&) = delete;
+
+  // Around a resize, which remakes the bitmap: the window goes on showing the frame
+  // it was last sent, where it was, until the next Draw sends a whole new one.
+  void Hold();
+  void ReleaseUnlessRemade();
+  TSurface* Pixels() const;
+
   TForm& form;
+  TBitmap* shown = nullptr;
+  TRect shownArea{};
+  TRect lastCopy{};
+  std::unique_ptr<TSurface> held;
 };
 
 class TForm : public TObject {
@@ -103,22 +120,25 @@ protected:
 
 private:
   friend class TNativeForm;
+  friend class TWindowCanvas;
 
-  // What each platform does for the form. Loading: the window, then each control in
-  // tab order, placed for the client size the window has.
-  void MakeWindow(const TLayout& Layout);
-  std::unique_ptr<TObject> MakeControl(const TLayoutControl& Control);
-  TNativeTimer& MakeTimer(int Milliseconds, std::function<void()> Handler);
-  // Around a resize, which remakes the bitmap: the window goes on showing the frame
-  // it was last sent, where it was, until the next Draw sends a whole new one.
-  void HoldFrame();
-  void ReleaseFrameUnlessRemade();
-
-  // Told by the native form: the client has a new size, and the anchored controls
-  // have moved.
+  // Told by the native form: the client has a new size, or the layout's lengths a new
+  // scale.
   void Resized();
+  void PlaceControls();
 
   std::unique_ptr<TNativeForm> native;
+  // Each control with its place in the layout, the layout's client size, and the
+  // edges it keeps to.
+  struct Anchored {
+    TNativeControl* control;
+    TRect layout;
+    TAnchors anchors;
+  };
+  std::vector<Anchored> anchored;
+  int layoutWidth = 0;
+  int layoutHeight = 0;
+  TRect PlaceOf(const Anchored& Control) const;
   std::vector<std::pair<std::string, std::unique_ptr<TObject>>> components;
   std::vector<std::unique_ptr<TTimer>> timers;
   std::function<void()> onResize;

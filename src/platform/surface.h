@@ -31,6 +31,13 @@ public:
 
   // Drawing is done for now: the pixels are ready to be copied.
   virtual void Finish() = 0;
+
+  // Around a resize, for the window to go on showing the last frame: while kept, the
+  // first pixels that a new size replaces are not freed but handed over by
+  // TakeReplaced as a surface of their own (nullptr when none were replaced), with no
+  // copy.
+  virtual void KeepReplaced(bool Keep) = 0;
+  virtual std::unique_ptr<TSurface> TakeReplaced() = 0;
 };
 
 // The platform's surface, with no pixels yet.

@@ -27,8 +27,8 @@ TEST(Differential, OptimisedFramesAndCopiesEqualLiteralOnes)
 {
   ResetAnimation();
   TForm1 form;
-  form.Native().show();
-  form.Timer1->Native().stop(); // every tick here is called by the test
+  WidgetOf(form.Native()).show();
+  TimerOf(form.Timer1->Native()).stop(); // every tick here is called by the test
 
   QImage literal;
   QImage screen; // what the window has been sent, one copied rectangle at a time
@@ -42,7 +42,7 @@ TEST(Differential, OptimisedFramesAndCopiesEqualLiteralOnes)
     if (chance(0.05)) {
       const int w = sizes[random() % std::size(sizes)];
       const int h = sizes[random() % std::size(sizes)];
-      form.Native().resize(std::max(w, 1), std::max(h, 1));
+      WidgetOf(form.Native()).resize(std::max(w, 1), std::max(h, 1));
       if (chance(0.3)) {
         // A client area with a side of 0, as a collapsed window gives.
         BackBuffer->SetWidth(w);
@@ -74,7 +74,7 @@ TEST(Differential, OptimisedFramesAndCopiesEqualLiteralOnes)
     ASSERT_EQ(drawn, literal) << "tick " << tick << " at " << client.width() << "x" << client.height();
     if (!screen.isNull()) {
       QPainter p(&screen);
-      const QRect copy = form.Native().LastCopy() & QRect(QPoint(), client);
+      const QRect copy = ToQRect(form.Canvas.LastCopy()) & QRect(QPoint(), client);
       p.drawImage(copy.topLeft(), drawn, copy);
       p.end();
       ASSERT_EQ(screen, literal) << "tick " << tick << ": the copies left the window behind";
@@ -85,15 +85,15 @@ TEST(Differential, OptimisedFramesAndCopiesEqualLiteralOnes)
 TEST(Differential, AnExposureShowsTheCurrentFrame)
 {
   TForm1 form;
-  form.Native().show();
-  form.Timer1->Native().stop();
+  WidgetOf(form.Native()).show();
+  TimerOf(form.Timer1->Native()).stop();
   SpeedX = 0.3f;
   SpeedY = 0.2f;
   SpeedZ = 0.1f;
   for (int i = 0; i < 5; ++i)
     form.Timer1Timer(form.Timer1);
   const QImage shown =
-      form.Native().grab(QRect(0, 0, 590, 446)).toImage().convertToFormat(QImage::Format_RGB32);
+      WidgetOf(form.Native()).grab(QRect(0, 0, 590, 446)).toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(shown, ImageOf(*BackBuffer).copy(0, 0, 590, 446));
 }
 

@@ -754,7 +754,7 @@ TEST_P(LineEditOracle, LeavesWhatQtsLineEditLeaves)
   const OracleCase& c = GetParam();
   const std::vector<int> xs = Boundaries(c);
   const Outcome theirs = Play<QLineEdit>(c, xs);
-  const Outcome ours = Play<TNativeEdit>(c, xs);
+  const Outcome ours = Play<TQtEdit>(c, xs);
   EXPECT_EQ(ours.text, theirs.text);
   EXPECT_EQ(ours.cursor, theirs.cursor);
   EXPECT_EQ(ours.selected, theirs.selected);
@@ -792,7 +792,7 @@ int Broken = 0;
 bool SameOutcome(const OracleCase& C)
 {
   const std::vector<int> xs = Boundaries(C);
-  const Outcome theirs = Play<QLineEdit>(C, xs), ours = Play<TNativeEdit>(C, xs);
+  const Outcome theirs = Play<QLineEdit>(C, xs), ours = Play<TQtEdit>(C, xs);
   if (theirs.broken) {
     ++Broken;
     return !ours.broken;
@@ -955,7 +955,7 @@ TEST_F(LineEditOracle, RandomSequencesLeaveWhatQtsLineEditLeaves)
     }
     const std::vector<int> xs = Boundaries(g.c);
     Trace = std::getenv("FIELD_FUZZ_TRACE") != nullptr;
-    const Outcome theirs = Play<QLineEdit>(g.c, xs), ours = Play<TNativeEdit>(g.c, xs);
+    const Outcome theirs = Play<QLineEdit>(g.c, xs), ours = Play<TQtEdit>(g.c, xs);
     Trace = false;
     const auto told = [](const Outcome& O) {
       return "\"" + Shown(O.text.toUtf8().constData()) + "\" caret " + std::to_string(O.cursor) +
@@ -1040,7 +1040,7 @@ protected:
 TEST_P(FieldPixels, AreALineEdits)
 {
   const QImage theirs = Shoot<QLineEdit>(GetParam());
-  const QImage ours = Shoot<TNativeEdit>(GetParam());
+  const QImage ours = Shoot<TQtEdit>(GetParam());
   ASSERT_EQ(ours.size(), theirs.size());
   int differing = 0;
   for (int y = 0; y < ours.height(); ++y)
@@ -1056,7 +1056,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FieldPixels, testing::ValuesIn(Looks), RowName);
 // after it, nothing selected.
 TEST(Edit, RedoOfTypingOverASelectionSelectsNothing)
 {
-  TNativeEdit edit;
+  TQtEdit edit;
   edit.setText(QStringLiteral(","));
   edit.setSelection(1, -1);
   QTest::keyClicks(&edit, QStringLiteral(","));
@@ -1073,7 +1073,7 @@ TEST(Edit, FocusFromTheKeyboardOrAtTheStartSelectsTheText)
 {
   for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::OtherFocusReason,
                                  Qt::ActiveWindowFocusReason, Qt::MouseFocusReason}) {
-    TNativeEdit edit;
+    TQtEdit edit;
     edit.setText(QStringLiteral("0,01"));
     edit.setCursorPosition(2);
     QFocusEvent in(QEvent::FocusIn, reason);
@@ -1095,7 +1095,7 @@ TEST(Edit, TheCaretRectangleIsALineEdits)
                       {HEBREW, 0, 49},  {"0,01", 2, 49},  {"0,0123456789", 12, 49}};
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.text) + " at " + std::to_string(r.cursor));
-    TNativeEdit ours;
+    TQtEdit ours;
     QLineEdit theirs;
     ours.resize(r.width, 24);
     theirs.resize(r.width, 24);
@@ -1112,7 +1112,7 @@ TEST(Edit, TheCaretRectangleIsALineEdits)
 
 TEST(Edit, ControlHomeAndEndGoToTheEnds)
 {
-  TNativeEdit edit;
+  TQtEdit edit;
   edit.setText(QStringLiteral("0,01"));
   edit.setCursorPosition(2);
   QTest::keyClick(&edit, Qt::Key_Home, Ctrl);
@@ -1138,7 +1138,7 @@ TEST(Edit, TheContextMenuIsALineEditsWithItsShortcuts)
         QCoreApplication::installTranslator(&german);
       QGuiApplication::clipboard()->setText(QStringLiteral("5"));
       QLineEdit theirs;
-      TNativeEdit ours;
+      TQtEdit ours;
       for (auto* f : {static_cast<QWidget*>(&theirs), static_cast<QWidget*>(&ours)})
         f->resize(120, 24);
       theirs.setText(QStringLiteral("0,01"));
@@ -1166,7 +1166,7 @@ TEST(Edit, TheContextMenuIsALineEditsWithItsShortcuts)
 
 TEST(Edit, EnterAndEscapeAreLeftToTheWindow)
 {
-  TNativeEdit edit;
+  TQtEdit edit;
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(&edit, &press);
@@ -1178,7 +1178,7 @@ TEST(Edit, EnterAndEscapeAreLeftToTheWindow)
 // at the end, back at the left edge at the start.
 TEST(Edit, TheCaretStaysInViewInAnyLengthOfText)
 {
-  TNativeEdit edit;
+  TQtEdit edit;
   edit.resize(49, 21);
   const QString digits(10'000'000, QLatin1Char('7'));
   edit.setText(digits);
@@ -1201,7 +1201,7 @@ TEST(Edit, TheCaretStaysInViewInAnyLengthOfText)
 
 TEST(Edit, IsEditableTextToAScreenReaderWithItsTextAsValue)
 {
-  TNativeEdit edit;
+  TQtEdit edit;
   edit.setText(QStringLiteral("0,5"));
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&edit);
   ASSERT_TRUE(a);
@@ -1246,7 +1246,7 @@ class ReaderPieces : public testing::TestWithParam<PieceCase> {};
 TEST_P(ReaderPieces, AreTheTextsPieces)
 {
   const PieceCase& c = GetParam();
-  TNativeEdit edit;
+  TQtEdit edit;
   edit.setText(QStringLiteral("alpha beta 0,5"));
   QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&edit)->textInterface();
   int start = -2, end = -2;
@@ -1272,7 +1272,7 @@ TEST(Reader, PiecesOfRandomTextsAreALineEdits)
       QAccessible::LineBoundary, QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
   std::mt19937 random(5);
   const auto pick = [&](int N) { return static_cast<int>(random() % static_cast<unsigned>(N)); };
-  TNativeEdit ours;
+  TQtEdit ours;
   QLineEdit theirs;
   QAccessibleTextInterface* a = QAccessible::queryAccessibleInterface(&ours)->textInterface();
   QAccessibleTextInterface* b = QAccessible::queryAccessibleInterface(&theirs)->textInterface();
@@ -1363,7 +1363,7 @@ protected:
 
 TEST_F(ScreenReader, HearsTypingBackspacesTheCaretAndTheSelection)
 {
-  TNativeEdit edit;
+  TQtEdit edit;
   edit.setText(QStringLiteral("0,5"));
   Heard.clear();
   QTest::keyClicks(&edit, QStringLiteral("7"));
@@ -1398,14 +1398,14 @@ TEST_F(ScreenReader, HearsWhatALineEditTells)
     return heard;
   };
   QLineEdit theirs;
-  TNativeEdit ours;
+  TQtEdit ours;
   const std::vector<std::string> told = hear(theirs);
   EXPECT_EQ(hear(ours), told);
 }
 
 TEST_F(ScreenReader, ReadsTheTextTheCaretAndTheSelectionAndEditsIt)
 {
-  TNativeEdit edit;
+  TQtEdit edit;
   edit.setText(QStringLiteral("0,25"));
   edit.setSelection(2, 2);
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&edit);

@@ -34,7 +34,7 @@ TEST(LocaleDefaults, SetWithTheDefaultTextsFollowsTheLocale)
   ResetAnimation();
   TForm1 form;
   BoxAnswerer boxes;
-  QTest::mouseClick(&form.Button1->Native(), Qt::LeftButton);
+  QTest::mouseClick(&WidgetOf(form.Button1->Native()), Qt::LeftButton);
   if (expected == u',') {
     EXPECT_TRUE(boxes.seen.empty());
     EXPECT_EQ(SpeedX, 0.01f);
@@ -52,11 +52,11 @@ TEST(LocaleDefaults, TheLocalesOwnSeparatorIsRead)
   ResetAnimation();
   TForm1 form;
   const QString sep{QChar(ExpectedSeparator())};
-  form.Edit1->Native().setText("0" + sep + "5");
-  form.Edit2->Native().setText(sep + "25");
-  form.Edit3->Native().setText("-2" + sep);
+  WidgetOf(form.Edit1->Native()).setText("0" + sep + "5");
+  WidgetOf(form.Edit2->Native()).setText(sep + "25");
+  WidgetOf(form.Edit3->Native()).setText("-2" + sep);
   BoxAnswerer boxes;
-  QTest::mouseClick(&form.Button1->Native(), Qt::LeftButton);
+  QTest::mouseClick(&WidgetOf(form.Button1->Native()), Qt::LeftButton);
   EXPECT_TRUE(boxes.seen.empty());
   EXPECT_EQ(SpeedX, 0.5f);
   EXPECT_EQ(SpeedY, 0.25f);

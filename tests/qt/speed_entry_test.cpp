@@ -79,16 +79,16 @@ TEST_P(SetButton, StoresTheSpeedsReadBeforeAnyFailure)
 {
   const SetCase& c = GetParam();
   TForm1 form;
-  form.Native().show();
-  form.Edit1->Native().setText(QString::fromUtf8(c.edit1));
-  form.Edit2->Native().setText(QString::fromUtf8(c.edit2));
-  form.Edit3->Native().setText(QString::fromUtf8(c.edit3));
+  WidgetOf(form.Native()).show();
+  WidgetOf(form.Edit1->Native()).setText(QString::fromUtf8(c.edit1));
+  WidgetOf(form.Edit2->Native()).setText(QString::fromUtf8(c.edit2));
+  WidgetOf(form.Edit3->Native()).setText(QString::fromUtf8(c.edit3));
   AngleX = 1.25f;
 
-  TickLog ticks(&form.Timer1->Native());
+  TickLog ticks(&TimerOf(form.Timer1->Native()));
   BoxAnswerer boxes;
-  boxes.AnswerAfterTicks(&form.Timer1->Native(), 2);
-  QTest::mouseClick(&form.Button1->Native(), Qt::LeftButton);
+  boxes.AnswerAfterTicks(&TimerOf(form.Timer1->Native()), 2);
+  QTest::mouseClick(&WidgetOf(form.Button1->Native()), Qt::LeftButton);
 
   EXPECT_EQ((Speeds{SpeedX, SpeedY, SpeedZ}), c.expected);
   EXPECT_EQ(std::signbit(SpeedY), std::signbit(c.expected.y));
@@ -101,9 +101,9 @@ TEST_P(SetButton, StoresTheSpeedsReadBeforeAnyFailure)
   }
   // The fields keep what was typed, and the cube turns on from where it stood, behind
   // the box too, at the speeds as they now stand.
-  EXPECT_EQ(form.Edit1->Native().text(), QString::fromUtf8(c.edit1));
-  EXPECT_EQ(form.Edit2->Native().text(), QString::fromUtf8(c.edit2));
-  EXPECT_EQ(form.Edit3->Native().text(), QString::fromUtf8(c.edit3));
+  EXPECT_EQ(WidgetOf(form.Edit1->Native()).text(), QString::fromUtf8(c.edit1));
+  EXPECT_EQ(WidgetOf(form.Edit2->Native()).text(), QString::fromUtf8(c.edit2));
+  EXPECT_EQ(WidgetOf(form.Edit3->Native()).text(), QString::fromUtf8(c.edit3));
   EXPECT_EQ(AngleX, AfterTicks(1.25f, c.expected.x, ticks.Count()));
 }
 
@@ -112,12 +112,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SetButton, testing::ValuesIn(SetCases), RowName)
 TEST(SetButtonText, MegabytesOfTextAreAnsweredWithTheMessage)
 {
   TForm1 form;
-  form.Edit1->Native().setText(QString(4 << 20, QLatin1Char('5')) + QLatin1Char('x'));
+  WidgetOf(form.Edit1->Native()).setText(QString(4 << 20, QLatin1Char('5')) + QLatin1Char('x'));
   BoxAnswerer boxes;
   form.Button1Click(form.Button1);
   ASSERT_EQ(boxes.seen.size(), 1u);
   EXPECT_EQ(boxes.seen[0].text, "Enter a valid number.");
-  EXPECT_EQ(form.Edit1->Native().text().size(), (4 << 20) + 1);
+  EXPECT_EQ(WidgetOf(form.Edit1->Native()).text().size(), (4 << 20) + 1);
 }
 
 struct AnswerCase {
@@ -177,10 +177,10 @@ class HeldKey : public testing::TestWithParam<HeldKeyCase> {};
 TEST_P(HeldKey, PressesSetOnce)
 {
   TForm1 form;
-  form.Native().show();
-  form.Edit1->Native().setText(QStringLiteral("x"));
+  WidgetOf(form.Native()).show();
+  WidgetOf(form.Edit1->Native()).setText(QStringLiteral("x"));
   BoxAnswerer boxes;
-  HoldKey(&form.Button1->Native(), GetParam().key, GetParam().modifiers, 20);
+  HoldKey(&WidgetOf(form.Button1->Native()), GetParam().key, GetParam().modifiers, 20);
   EXPECT_EQ(boxes.seen.size(), 1u);
 }
 

@@ -58,12 +58,12 @@ class Layout : public Window, public testing::WithParamInterface<ControlCase> {}
 
 QWidget* Control(TForm1& form, const char* name)
 {
-  return form.Native().findChild<QWidget*>(QString::fromLatin1(name));
+  return WidgetOf(form.Native()).findChild<QWidget*>(QString::fromLatin1(name));
 }
 
 QString TextOf(QWidget* w)
 {
-  if (auto* e = dynamic_cast<TNativeEdit*>(w))
+  if (auto* e = dynamic_cast<TQtEdit*>(w))
     return e->text();
   return qobject_cast<QPushButton*>(w)->text();
 }
@@ -83,31 +83,31 @@ INSTANTIATE_TEST_SUITE_P(Table, Layout, testing::ValuesIn(Controls), RowName);
 TEST_F(Window, OpensWithTheLayoutsCaptionSizeAndTabOrder)
 {
   TForm1 form;
-  EXPECT_EQ(form.Native().windowTitle(), "Cubewhirl");
+  EXPECT_EQ(WidgetOf(form.Native()).windowTitle(), "Cubewhirl");
   EXPECT_EQ(form.ClientWidth(), 683);
   EXPECT_EQ(form.ClientHeight(), 446);
-  EXPECT_FALSE(form.Native().windowIcon().isNull());
-  EXPECT_TRUE(form.Native().windowIcon().availableSizes().contains(QSize(32, 32)));
-  EXPECT_EQ(form.Native().font().pixelSize(), 11);
-  EXPECT_EQ(form.Edit1->Native().nextInFocusChain(), &form.Edit2->Native());
-  EXPECT_EQ(form.Edit2->Native().nextInFocusChain(), &form.Edit3->Native());
-  EXPECT_EQ(form.Edit3->Native().nextInFocusChain(), &form.Button1->Native());
-  EXPECT_FALSE(form.Button1->Native().isDefault());
-  EXPECT_FALSE(form.Button1->Native().autoDefault());
-  const Qt::WindowFlags flags = form.Native().windowFlags();
+  EXPECT_FALSE(WidgetOf(form.Native()).windowIcon().isNull());
+  EXPECT_TRUE(WidgetOf(form.Native()).windowIcon().availableSizes().contains(QSize(32, 32)));
+  EXPECT_EQ(WidgetOf(form.Native()).font().pixelSize(), 11);
+  EXPECT_EQ(WidgetOf(form.Edit1->Native()).nextInFocusChain(), &WidgetOf(form.Edit2->Native()));
+  EXPECT_EQ(WidgetOf(form.Edit2->Native()).nextInFocusChain(), &WidgetOf(form.Edit3->Native()));
+  EXPECT_EQ(WidgetOf(form.Edit3->Native()).nextInFocusChain(), &WidgetOf(form.Button1->Native()));
+  EXPECT_FALSE(WidgetOf(form.Button1->Native()).isDefault());
+  EXPECT_FALSE(WidgetOf(form.Button1->Native()).autoDefault());
+  const Qt::WindowFlags flags = WidgetOf(form.Native()).windowFlags();
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
   // As large as all the screens together (the tests' desktop: two 4K side by side).
-  EXPECT_EQ(form.Native().maximumSize(), QSize(7680, 2160));
+  EXPECT_EQ(WidgetOf(form.Native()).maximumSize(), QSize(7680, 2160));
 }
 
 TEST_F(Window, CannotGrowPastAllTheScreensTogether)
 {
   TForm1 form;
-  form.Native().show();
-  form.Native().resize(20000, 9000);
+  WidgetOf(form.Native()).show();
+  WidgetOf(form.Native()).resize(20000, 9000);
   QCoreApplication::processEvents();
-  EXPECT_EQ(form.Native().size(), QSize(7680, 2160));
+  EXPECT_EQ(WidgetOf(form.Native()).size(), QSize(7680, 2160));
   EXPECT_EQ(BackBuffer->Width(), 7680);
   EXPECT_EQ(BackBuffer->Height(), 2160);
 }
@@ -118,7 +118,7 @@ class FailingForm : public TForm {
 public:
   explicit FailingForm(std::function<void()> Handler)
   {
-    Native().resize(400, 300);
+    WidgetOf(Native()).resize(400, 300);
     SetOnResize(std::move(Handler));
   }
 };
@@ -131,12 +131,12 @@ TEST_F(Window, AStormOfFailingSizesOpensOneReportAndItsCloseTriesTheSizeOfThatMo
   FailingForm form([&] {
     ++calls;
     callsWithABoxOpen += OpenMessageBox() != nullptr;
-    lastTried = self->Native().size();
-    if (self->Native().width() > 500)
+    lastTried = WidgetOf(self->Native()).size();
+    if (WidgetOf(self->Native()).width() > 500)
       throw EOutOfResources("The image is too large");
   });
   self = &form;
-  form.Native().show();
+  WidgetOf(form.Native()).show();
 
   // While the report is up, hundreds of sizes arrive, all too large but the last.
   int left = 300, reports = 0;
@@ -148,14 +148,14 @@ TEST_F(Window, AStormOfFailingSizesOpensOneReportAndItsCloseTriesTheSizeOfThatMo
       return;
     if (left > 0) {
       --left;
-      form.Native().resize(left > 0 ? 600 + left : 450, left > 0 ? 300 + left % 7 : 320);
+      WidgetOf(form.Native()).resize(left > 0 ? 600 + left : 450, left > 0 ? 300 + left % 7 : 320);
       return;
     }
     ++reports;
     box->findChild<QPushButton*>()->click();
   });
   storm.start();
-  form.Native().resize(900, 600);
+  WidgetOf(form.Native()).resize(900, 600);
   ASSERT_TRUE(QTest::qWaitFor([&] { return reports > 0 && !OpenMessageBox(); }, 60000));
   QCoreApplication::processEvents();
   EXPECT_EQ(reports, 1);
@@ -167,32 +167,33 @@ TEST_F(Window, AStormOfFailingSizesOpensOneReportAndItsCloseTriesTheSizeOfThatMo
 TEST_F(Window, EveryControlTellsAScreenReaderWhatItIs)
 {
   TForm1 form;
-  form.Native().show();
+  WidgetOf(form.Native()).show();
   struct Expected {
     QWidget* widget;
     const char* name;
     const char* describes;
   };
-  for (const Expected& e : {Expected{&form.Edit1->Native(), "Rotation speed about X", "radians per tick"},
-                            Expected{&form.Edit2->Native(), "Rotation speed about Y", "radians per tick"},
-                            Expected{&form.Edit3->Native(), "Rotation speed about Z", "radians per tick"},
-                            Expected{&form.Button1->Native(), "SET", "Applies the three rotation speeds"},
-                            Expected{&form.Native(), "Cubewhirl", "six coloured faces"}}) {
+  for (const Expected& e :
+       {Expected{&WidgetOf(form.Edit1->Native()), "Rotation speed about X", "radians per tick"},
+        Expected{&WidgetOf(form.Edit2->Native()), "Rotation speed about Y", "radians per tick"},
+        Expected{&WidgetOf(form.Edit3->Native()), "Rotation speed about Z", "radians per tick"},
+        Expected{&WidgetOf(form.Button1->Native()), "SET", "Applies the three rotation speeds"},
+        Expected{&WidgetOf(form.Native()), "Cubewhirl", "six coloured faces"}}) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(e.widget);
     ASSERT_TRUE(a) << e.name;
     EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(e.name));
     EXPECT_TRUE(a->text(QAccessible::Description).contains(QString::fromUtf8(e.describes))) << e.name;
   }
   // The window is a frame named by its title, not a filler.
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(&form.Native())->role(), QAccessible::Window);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&WidgetOf(form.Native()))->role(), QAccessible::Window);
 }
 
 TEST_F(Window, FieldsHaveNoLengthLimit)
 {
   TForm1 form;
   const QString longText(100000, QLatin1Char('7'));
-  form.Edit1->Native().setText(longText);
-  EXPECT_EQ(form.Edit1->Native().text().size(), longText.size());
+  WidgetOf(form.Edit1->Native()).setText(longText);
+  EXPECT_EQ(WidgetOf(form.Edit1->Native()).text().size(), longText.size());
 }
 
 TEST_F(Window, CreateMakesTheImageAndCentreFromTheClientArea)
@@ -205,10 +206,10 @@ TEST_F(Window, CreateMakesTheImageAndCentreFromTheClientArea)
   EXPECT_EQ(CenterX, 341.5f);
   EXPECT_EQ(CenterY, 223.0f);
   EXPECT_EQ(Faces[4], (TFace{4, 0, 3, 7}));
-  EXPECT_TRUE(form.Timer1->Native().isActive());
-  EXPECT_EQ(form.Timer1->Native().interval(), 10);
-  EXPECT_EQ(form.Timer1->Native().timerType(), Qt::PreciseTimer);
-  EXPECT_EQ(form.Timer1->Native().parent(), &form.Native());
+  EXPECT_TRUE(TimerOf(form.Timer1->Native()).isActive());
+  EXPECT_EQ(TimerOf(form.Timer1->Native()).interval(), 10);
+  EXPECT_EQ(TimerOf(form.Timer1->Native()).timerType(), Qt::PreciseTimer);
+  EXPECT_EQ(TimerOf(form.Timer1->Native()).parent(), &WidgetOf(form.Native()));
 }
 
 struct ResizeCase {
@@ -227,8 +228,8 @@ TEST_P(Resize, KeepsControlsAtTheTopRightAndTheCubeCentred)
 {
   const ResizeCase& c = GetParam();
   TForm1 form;
-  form.Native().show();
-  form.Native().resize(c.width, c.height);
+  WidgetOf(form.Native()).show();
+  WidgetOf(form.Native()).resize(c.width, c.height);
   const int dx = c.width - 683;
   for (const ControlCase& control : Controls)
     EXPECT_EQ(Control(form, control.name)->geometry(), control.geometry.translated(dx, 0)) << control.name;
@@ -245,7 +246,7 @@ TEST_F(Window, ShowingAtTheCreatedSizeRunsNoResize)
   TForm1 form;
   BackBuffer->Canvas().SetPenColor(clRed);
   auto* before = BackBuffer.get();
-  form.Native().show();
+  WidgetOf(form.Native()).show();
   QApplication::processEvents();
   EXPECT_EQ(BackBuffer.get(), before);
   EXPECT_EQ(BackBuffer->Canvas().PenColor(), clRed);
@@ -287,14 +288,14 @@ TEST_F(Window, ATickThatWouldOverflowAnAngleKeepsItAndReportsNothing)
 TEST_F(Window, HugeSpeedsRunOnWithoutAReportAndCollapseTheCube)
 {
   TForm1 form;
-  form.Native().show();
-  form.Timer1->Native().stop(); // the test makes the ticks
-  form.Edit1->Native().setText("3.4e38");
-  form.Edit2->Native().setText("-3.4e38");
-  form.Edit3->Native().setText("1e20");
+  WidgetOf(form.Native()).show();
+  TimerOf(form.Timer1->Native()).stop(); // the test makes the ticks
+  WidgetOf(form.Edit1->Native()).setText("3.4e38");
+  WidgetOf(form.Edit2->Native()).setText("-3.4e38");
+  WidgetOf(form.Edit3->Native()).setText("1e20");
   DecimalSeparator = u'.';
   BoxAnswerer boxes;
-  QTest::mouseClick(&form.Button1->Native(), Qt::LeftButton);
+  QTest::mouseClick(&WidgetOf(form.Button1->Native()), Qt::LeftButton);
   for (int i = 0; i < 50; ++i)
     form.Timer1Timer(form.Timer1);
   QTest::qWait(30);
@@ -315,10 +316,10 @@ TEST_F(Window, HugeSpeedsRunOnWithoutAReportAndCollapseTheCube)
 TEST_F(Window, ATickShowsTheFrameAndLeavesTheControlsOnTop)
 {
   TForm1 form;
-  form.Native().show();
+  WidgetOf(form.Native()).show();
   SpeedZ = 0.5f;
   form.Timer1Timer(form.Timer1);
-  const QImage shot = form.Native().grab().toImage();
+  const QImage shot = WidgetOf(form.Native()).grab().toImage();
   EXPECT_EQ(At(shot, 341, 223), Green);
   EXPECT_EQ(At(shot, 5, 5), Black);
   EXPECT_EQ(At(shot, 10, 440), Black);
@@ -329,15 +330,15 @@ TEST_F(Window, ATickShowsTheFrameAndLeavesTheControlsOnTop)
 TEST_F(Window, AResizeKeepsTheLastFrameUntilTheNextTickDrawsAtTheNewSize)
 {
   TForm1 form;
-  form.Native().show();
-  form.Timer1->Native().stop();
+  WidgetOf(form.Native()).show();
+  TimerOf(form.Timer1->Native()).stop();
   form.Timer1Timer(form.Timer1);
-  form.Native().resize(783, 546);
-  const QRgb background = Opaque(form.Native().palette().window().color().rgb());
+  WidgetOf(form.Native()).resize(783, 546);
+  const QRgb background = Opaque(WidgetOf(form.Native()).palette().window().color().rgb());
 
   // The old part keeps the last frame where it was; what the resize uncovered shows
   // the background colour.
-  QImage shot = form.Native().grab().toImage();
+  QImage shot = WidgetOf(form.Native()).grab().toImage();
   EXPECT_EQ(At(shot, 341, 223), Green);
   EXPECT_EQ(At(shot, 242, 223), White);
   EXPECT_EQ(At(shot, 20, 20), Black);
@@ -347,7 +348,7 @@ TEST_F(Window, AResizeKeepsTheLastFrameUntilTheNextTickDrawsAtTheNewSize)
   EXPECT_EQ(At(shot, 782, 545), background);
 
   form.Timer1Timer(form.Timer1);
-  shot = form.Native().grab().toImage();
+  shot = WidgetOf(form.Native()).grab().toImage();
   EXPECT_EQ(At(shot, 391, 273), Green);
   EXPECT_EQ(At(shot, 292, 273), White);
   EXPECT_EQ(At(shot, 242, 223), Black);
@@ -375,10 +376,10 @@ class FieldFocus : public Window, public testing::WithParamInterface<FocusCase> 
 TEST_P(FieldFocus, SelectsAllTheTextUnlessClicked)
 {
   TForm1 form;
-  form.Edit2->Native().setCursorPosition(1);
+  WidgetOf(form.Edit2->Native()).setCursorPosition(1);
   QFocusEvent in(QEvent::FocusIn, GetParam().reason);
-  QCoreApplication::sendEvent(&form.Edit2->Native(), &in);
-  EXPECT_EQ(form.Edit2->Native().selectedText(), GetParam().selectsAll ? "0,01" : "");
+  QCoreApplication::sendEvent(&WidgetOf(form.Edit2->Native()), &in);
+  EXPECT_EQ(WidgetOf(form.Edit2->Native()).selectedText(), GetParam().selectsAll ? "0,01" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FieldFocus, testing::ValuesIn(FocusCases), RowName);
@@ -386,13 +387,13 @@ INSTANTIATE_TEST_SUITE_P(Table, FieldFocus, testing::ValuesIn(FocusCases), RowNa
 TEST_F(Window, AFieldThatGetsTheFocusBackWithItsWindowKeepsTheCaret)
 {
   TForm1 form;
-  form.Edit1->Native().setCursorPosition(2);
+  WidgetOf(form.Edit1->Native()).setCursorPosition(2);
   for (QEvent::Type type : {QEvent::FocusOut, QEvent::FocusIn}) {
     QFocusEvent e(type, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(&form.Edit1->Native(), &e);
+    QCoreApplication::sendEvent(&WidgetOf(form.Edit1->Native()), &e);
   }
-  EXPECT_EQ(form.Edit1->Native().selectedText(), "");
-  EXPECT_EQ(form.Edit1->Native().cursorPosition(), 2);
+  EXPECT_EQ(WidgetOf(form.Edit1->Native()).selectedText(), "");
+  EXPECT_EQ(WidgetOf(form.Edit1->Native()).cursorPosition(), 2);
 }
 
 struct KeyCase {
@@ -417,8 +418,8 @@ TEST_P(SetKey, PressesTheFocusedButton)
   TForm1 form;
   BoxAnswerer boxes; // SET reads the fields, whatever the locale makes of them
   int clicks = 0;
-  QObject::connect(&form.Button1->Native(), &QPushButton::clicked, [&] { ++clicks; });
-  QTest::keyClick(&form.Button1->Native(), GetParam().key, GetParam().modifiers);
+  QObject::connect(&WidgetOf(form.Button1->Native()), &QPushButton::clicked, [&] { ++clicks; });
+  QTest::keyClick(&WidgetOf(form.Button1->Native()), GetParam().key, GetParam().modifiers);
   EXPECT_EQ(clicks, GetParam().presses ? 1 : 0);
 }
 
@@ -427,15 +428,15 @@ INSTANTIATE_TEST_SUITE_P(Table, SetKey, testing::ValuesIn(KeyCases), RowName);
 TEST_F(Window, TheIconTextIsTheApplicationTitle)
 {
   TForm1 form;
-  EXPECT_EQ(form.Native().windowIconText(), ApplicationTitleText());
-  EXPECT_EQ(form.Native().windowTitle(), "Cubewhirl");
+  EXPECT_EQ(WidgetOf(form.Native()).windowIconText(), ApplicationTitleText());
+  EXPECT_EQ(WidgetOf(form.Native()).windowTitle(), "Cubewhirl");
 }
 
 TEST_F(Window, TheTimerTicksOnItsOwn)
 {
   TForm1 form;
-  form.Native().show();
-  TickLog ticks(&form.Timer1->Native());
+  WidgetOf(form.Native()).show();
+  TickLog ticks(&TimerOf(form.Timer1->Native()));
   SpeedX = 1.0f;
   ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.Count() >= 3; }, 60000));
   EXPECT_EQ(AngleX, static_cast<float>(ticks.Count()));
@@ -444,12 +445,12 @@ TEST_F(Window, TheTimerTicksOnItsOwn)
 TEST_F(Window, EnterInAFieldDoesNotPressSet)
 {
   TForm1 form;
-  form.Native().show();
+  WidgetOf(form.Native()).show();
   BoxAnswerer boxes;
-  form.Edit1->Native().setText("not a number");
-  form.Edit1->Native().setFocus();
-  QTest::keyClick(&form.Edit1->Native(), Qt::Key_Return);
-  QTest::keyClick(&form.Edit1->Native(), Qt::Key_Enter);
+  WidgetOf(form.Edit1->Native()).setText("not a number");
+  WidgetOf(form.Edit1->Native()).setFocus();
+  QTest::keyClick(&WidgetOf(form.Edit1->Native()), Qt::Key_Return);
+  QTest::keyClick(&WidgetOf(form.Edit1->Native()), Qt::Key_Enter);
   QTest::qWait(20);
   EXPECT_TRUE(boxes.seen.empty());
 }
@@ -489,12 +490,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ErrorReport, testing::ValuesIn(PeriodCases), Row
 TEST_F(Window, AnErrorInAHandlerIsReportedAndTheProgramGoesOn)
 {
   TForm1 form;
-  form.Native().show();
-  TickLog ticks(&form.Timer1->Native());
+  WidgetOf(form.Native()).show();
+  TickLog ticks(&TimerOf(form.Timer1->Native()));
   BoxAnswerer boxes;
-  boxes.AnswerAfterTicks(&form.Timer1->Native(), 3);
+  boxes.AnswerAfterTicks(&TimerOf(form.Timer1->Native()), 3);
   bool changed = false;
-  QTimer::singleShot(0, &form.Native(), [&] {
+  QTimer::singleShot(0, &WidgetOf(form.Native()), [&] {
     Guarded([&] {
       changed = true;
       throw EOverflow();

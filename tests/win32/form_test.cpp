@@ -124,8 +124,8 @@ protected:
   void SetClientSize(int Width, int Height)
   {
     RECT r{0, 0, Width, Height};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(form->Native().Handle(), GWL_STYLE)), FALSE, 0);
-    SetWindowPos(form->Native().Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(HandleOf(form->Native()), GWL_STYLE)), FALSE, 0);
+    SetWindowPos(HandleOf(form->Native()), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER);
   }
 
@@ -138,11 +138,11 @@ protected:
 TEST_F(Form, OpensAtTheLayoutsOuterSizeWithTheClientItsFrameLeaves)
 {
   RECT outer{};
-  GetWindowRect(form->Native().Handle(), &outer);
+  GetWindowRect(HandleOf(form->Native()), &outer);
   EXPECT_EQ(outer.right - outer.left, 691);
   EXPECT_EQ(outer.bottom - outer.top, 480);
   RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(form->Native().Handle(), GWL_STYLE)), FALSE,
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(HandleOf(form->Native()), GWL_STYLE)), FALSE,
                      0);
   const int width = 691 - (frame.right - frame.left), height = 480 - (frame.bottom - frame.top);
   EXPECT_EQ(form->ClientWidth(), width);
@@ -159,7 +159,7 @@ TEST_F(Form, OpensAtTheLayoutsOuterSizeWithTheClientItsFrameLeaves)
 // cube keeps its pixel size.
 void ExpectLaidOutFor(TForm1& Form, int Dpi)
 {
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(Form.Edit1->Native().Handle(), WM_GETFONT, 0, 0));
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(HandleOf(Form.Edit1->Native()), WM_GETFONT, 0, 0));
   LOGFONTW asked{};
   ASSERT_TRUE(GetObjectW(font, sizeof asked, &asked));
   EXPECT_EQ(asked.lfHeight, -MulDiv(11, Dpi, 96));
@@ -177,17 +177,17 @@ void ExpectLaidOutFor(TForm1& Form, int Dpi)
 
   const int right = Form.ClientWidth() - scaled(683);
   for (TEdit* field : {Form.Edit1, Form.Edit2, Form.Edit3}) {
-    const RECT edit = PlaceInClient(field->Native().Handle());
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(field->Native().Handle(), WM_GETFONT, 0, 0)), font);
+    const RECT edit = PlaceInClient(HandleOf(field->Native()));
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(HandleOf(field->Native()), WM_GETFONT, 0, 0)), font);
     EXPECT_EQ(edit.left, right + scaled(619));
     EXPECT_EQ(edit.right, right + scaled(668));
   }
-  const RECT edit = PlaceInClient(Form.Edit1->Native().Handle());
+  const RECT edit = PlaceInClient(HandleOf(Form.Edit1->Native()));
   EXPECT_EQ(edit.top, scaled(8));
   EXPECT_EQ(edit.bottom, scaled(29));
-  EXPECT_EQ(PlaceInClient(Form.Edit3->Native().Handle()).top, scaled(56));
-  const RECT set = PlaceInClient(Form.Button1->Native().Handle());
-  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(Form.Button1->Native().Handle(), WM_GETFONT, 0, 0)), font);
+  EXPECT_EQ(PlaceInClient(HandleOf(Form.Edit3->Native())).top, scaled(56));
+  const RECT set = PlaceInClient(HandleOf(Form.Button1->Native()));
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(HandleOf(Form.Button1->Native()), WM_GETFONT, 0, 0)), font);
   EXPECT_EQ(set.left, right + scaled(595));
   EXPECT_EQ(set.top, scaled(88));
   EXPECT_EQ(set.bottom, scaled(113));
@@ -219,7 +219,7 @@ TEST_F(Form, AnotherMonitorsResolutionRemakesTheFontAndThePlaces)
                          SizeofResource(nullptr, manifest));
   EXPECT_NE(text.find(">PerMonitorV2, PerMonitor<"), std::string::npos);
 
-  const HWND window = form->Native().Handle();
+  const HWND window = HandleOf(form->Native());
   for (const int dpi : {144, 96, 120, 96}) {
     SCOPED_TRACE(dpi);
     RECT suggested{};
@@ -237,16 +237,16 @@ TEST_F(Form, AnotherMonitorsResolutionRemakesTheFontAndThePlaces)
 TEST_F(Form, HasTheLayoutsCaptionControlsAndTabOrder)
 {
   const int dw = form->ClientWidth() - 683;
-  EXPECT_EQ(TextOf(form->Native().Handle()), L"Cubewhirl");
+  EXPECT_EQ(TextOf(HandleOf(form->Native())), L"Cubewhirl");
   struct Row {
     HWND control;
     RECT place;
     const wchar_t* text;
   };
-  const Row rows[] = {{form->Edit1->Native().Handle(), {619 + dw, 8, 668 + dw, 29}, L"0,01"},
-                      {form->Edit2->Native().Handle(), {619 + dw, 32, 668 + dw, 53}, L"0,01"},
-                      {form->Edit3->Native().Handle(), {619 + dw, 56, 668 + dw, 77}, L"0,01"},
-                      {form->Button1->Native().Handle(), {595 + dw, 88, 670 + dw, 113}, L"SET"}};
+  const Row rows[] = {{HandleOf(form->Edit1->Native()), {619 + dw, 8, 668 + dw, 29}, L"0,01"},
+                      {HandleOf(form->Edit2->Native()), {619 + dw, 32, 668 + dw, 53}, L"0,01"},
+                      {HandleOf(form->Edit3->Native()), {619 + dw, 56, 668 + dw, 77}, L"0,01"},
+                      {HandleOf(form->Button1->Native()), {595 + dw, 88, 670 + dw, 113}, L"SET"}};
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const Row& r = rows[i];
     SCOPED_TRACE(i);
@@ -261,10 +261,10 @@ TEST_F(Form, HasTheLayoutsCaptionControlsAndTabOrder)
     EXPECT_EQ(font.lfHeight, -11);
     // Tab goes on to the next one, and from SET back to the first field.
     const HWND next = rows[(i + 1) % std::size(rows)].control;
-    EXPECT_EQ(GetNextDlgTabItem(form->Native().Handle(), r.control, FALSE), next);
+    EXPECT_EQ(GetNextDlgTabItem(HandleOf(form->Native()), r.control, FALSE), next);
   }
   // SET is no default button: Enter in a field does not press it.
-  EXPECT_FALSE(GetWindowLongW(form->Button1->Native().Handle(), GWL_STYLE) & BS_DEFPUSHBUTTON);
+  EXPECT_FALSE(GetWindowLongW(HandleOf(form->Button1->Native()), GWL_STYLE) & BS_DEFPUSHBUTTON);
   EXPECT_EQ(form->Timer1->Interval(), 10);
 }
 
@@ -282,16 +282,16 @@ TEST_F(Form, ScreenReadersHearTheLayoutsNamesAndDescriptions)
     const wchar_t* value;
   };
   const Row rows[] = {
-      {form->Edit1->Native().Handle(), L"Rotation speed about X",
+      {HandleOf(form->Edit1->Native()), L"Rotation speed about X",
        L"How far the cube turns about the X axis at every tick, in radians per tick. Press SET to apply.",
        ROLE_SYSTEM_TEXT, L"0,01"},
-      {form->Edit2->Native().Handle(), L"Rotation speed about Y",
+      {HandleOf(form->Edit2->Native()), L"Rotation speed about Y",
        L"How far the cube turns about the Y axis at every tick, in radians per tick. Press SET to apply.",
        ROLE_SYSTEM_TEXT, L"0,01"},
-      {form->Edit3->Native().Handle(), L"Rotation speed about Z",
+      {HandleOf(form->Edit3->Native()), L"Rotation speed about Z",
        L"How far the cube turns about the Z axis at every tick, in radians per tick. Press SET to apply.",
        ROLE_SYSTEM_TEXT, L"0,01"},
-      {form->Button1->Native().Handle(), L"SET",
+      {HandleOf(form->Button1->Native()), L"SET",
        L"Applies the three rotation speeds typed in the fields above.", 0, nullptr}};
   VARIANT self{};
   self.vt = VT_I4;
@@ -356,8 +356,8 @@ TEST_F(Form, CarriesTheIconAt16To48PixelsBesideThe16ColourImage)
     DeleteObject(info.hbmMask);
     return static_cast<int>(bitmap.bmWidth);
   };
-  EXPECT_EQ(width(GetClassLongPtrW(form->Native().Handle(), GCLP_HICON)), GetSystemMetrics(SM_CXICON));
-  EXPECT_EQ(width(GetClassLongPtrW(form->Native().Handle(), GCLP_HICONSM)), GetSystemMetrics(SM_CXSMICON));
+  EXPECT_EQ(width(GetClassLongPtrW(HandleOf(form->Native()), GCLP_HICON)), GetSystemMetrics(SM_CXICON));
+  EXPECT_EQ(width(GetClassLongPtrW(HandleOf(form->Native()), GCLP_HICONSM)), GetSystemMetrics(SM_CXSMICON));
 }
 
 // What Explorer's Details tab shows: the product, what it is, its version, the
@@ -399,15 +399,15 @@ TEST_F(Form, AResizeMovesTheControlsThenFitsTheImageAndTheCentre)
   EXPECT_EQ(BackBuffer->Height(), 700);
   EXPECT_EQ(CenterX, 500.5f);
   EXPECT_EQ(CenterY, 350.0f);
-  EXPECT_EQ(PlaceInClient(form->Edit1->Native().Handle()).left, 1001 - 683 + 619);
-  EXPECT_EQ(PlaceInClient(form->Button1->Native().Handle()).top, 88);
+  EXPECT_EQ(PlaceInClient(HandleOf(form->Edit1->Native())).left, 1001 - 683 + 619);
+  EXPECT_EQ(PlaceInClient(HandleOf(form->Button1->Native())).top, 88);
 
   // Minimised, the client size reads as the restored window's, and nothing changes.
-  ShowWindow(form->Native().Handle(), SW_MINIMIZE);
+  ShowWindow(HandleOf(form->Native()), SW_MINIMIZE);
   EXPECT_EQ(form->ClientWidth(), 1001);
   EXPECT_EQ(BackBuffer->Width(), 1001);
   EXPECT_EQ(CenterX, 500.5f);
-  ShowWindow(form->Native().Handle(), SW_RESTORE);
+  ShowWindow(HandleOf(form->Native()), SW_RESTORE);
   EXPECT_EQ(BackBuffer->Width(), 1001);
 }
 
@@ -415,25 +415,25 @@ TEST_F(Form, AResizeMovesTheControlsThenFitsTheImageAndTheCentre)
 // it was, and what the resize uncovered in the window's background colour.
 TEST_F(Form, AResizeKeepsTheLastFrameUntilTheNextTick)
 {
-  ShowWindow(form->Native().Handle(), SW_SHOWNORMAL);
+  ShowWindow(HandleOf(form->Native()), SW_SHOWNORMAL);
   form->Timer1Timer(form->Timer1);
   SetClientSize(1001, 700);
-  InvalidateRect(form->Native().Handle(), nullptr, FALSE);
-  UpdateWindow(form->Native().Handle());
-  HDC dc = GetDC(form->Native().Handle());
+  InvalidateRect(HandleOf(form->Native()), nullptr, FALSE);
+  UpdateWindow(HandleOf(form->Native()));
+  HDC dc = GetDC(HandleOf(form->Native()));
   const COLORREF outline = GetPixel(dc, 242, 223), face = GetPixel(dc, 341, 223),
                  uncovered = GetPixel(dc, 900, 600);
-  ReleaseDC(form->Native().Handle(), dc);
+  ReleaseDC(HandleOf(form->Native()), dc);
   EXPECT_EQ(outline, RGB(255, 255, 255));
   EXPECT_EQ(face, RGB(0, 128, 0));
   EXPECT_EQ(uncovered, GetSysColor(COLOR_BTNFACE));
 
   // The next tick draws at the new size, centred.
   form->Timer1Timer(form->Timer1);
-  dc = GetDC(form->Native().Handle());
+  dc = GetDC(HandleOf(form->Native()));
   EXPECT_EQ(GetPixel(dc, 400, 350), RGB(255, 255, 255));
   EXPECT_EQ(GetPixel(dc, 242, 223), RGB(0, 0, 0));
-  ReleaseDC(form->Native().Handle(), dc);
+  ReleaseDC(HandleOf(form->Native()), dc);
 }
 
 TEST_F(Form, ReadsTheDecimalSymbolAgainWhenTheSystemAnnouncesAChange)
@@ -442,14 +442,14 @@ TEST_F(Form, ReadsTheDecimalSymbolAgainWhenTheSystemAnnouncesAChange)
   GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved, 8);
   for (const wchar_t* symbol : {L",", L"."}) {
     ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol));
-    SendMessageW(form->Native().Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    SendMessageW(HandleOf(form->Native()), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
     EXPECT_EQ(DecimalSeparator, static_cast<char16_t>(symbol[0]));
   }
   // SET with the defaults under a comma.
   ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L","));
-  SendMessageW(form->Native().Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+  SendMessageW(HandleOf(form->Native()), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
   SpeedX = SpeedY = SpeedZ = 0;
-  SendMessageW(form->Button1->Native().Handle(), BM_CLICK, 0, 0);
+  SendMessageW(HandleOf(form->Button1->Native()), BM_CLICK, 0, 0);
   EXPECT_EQ(SpeedX, 0.01f);
   EXPECT_EQ(SpeedY, 0.01f);
   EXPECT_EQ(SpeedZ, 0.01f);
@@ -478,11 +478,11 @@ TEST_F(Form, SetReadsTheFieldsInTurnAndAnswersABadOneWithOneBoxWithoutIcon)
     SpeedX = 1;
     SpeedY = 2;
     SpeedZ = 3;
-    SetWindowTextW(form->Edit1->Native().Handle(), r.texts[0]);
-    SetWindowTextW(form->Edit2->Native().Handle(), r.texts[1]);
-    SetWindowTextW(form->Edit3->Native().Handle(), r.texts[2]);
+    SetWindowTextW(HandleOf(form->Edit1->Native()), r.texts[0]);
+    SetWindowTextW(HandleOf(form->Edit2->Native()), r.texts[1]);
+    SetWindowTextW(HandleOf(form->Edit3->Native()), r.texts[2]);
     BoxAnswerer answerer;
-    SendMessageW(form->Button1->Native().Handle(), BM_CLICK, 0, 0);
+    SendMessageW(HandleOf(form->Button1->Native()), BM_CLICK, 0, 0);
     const SeenBox box = answerer.Stop();
     EXPECT_EQ(SpeedX, r.x);
     EXPECT_EQ(SpeedY, r.y);
@@ -494,7 +494,7 @@ TEST_F(Form, SetReadsTheFieldsInTurnAndAnswersABadOneWithOneBoxWithoutIcon)
       EXPECT_FALSE(box.icon);
     }
     // The fields keep what was typed.
-    EXPECT_EQ(TextOf(form->Edit2->Native().Handle()), r.texts[1]);
+    EXPECT_EQ(TextOf(HandleOf(form->Edit2->Native())), r.texts[1]);
   }
   SpeedX = SpeedY = SpeedZ = 0;
 }

@@ -21,7 +21,7 @@ class FieldAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {
 public:
-  explicit FieldAccessible(TNativeEdit* Field) : QAccessibleWidget(Field, QAccessible::EditableText) {}
+  explicit FieldAccessible(TQtEdit* Field) : QAccessibleWidget(Field, QAccessible::EditableText) {}
 
   void* interface_cast(QAccessible::InterfaceType Type) override
   {
@@ -115,7 +115,7 @@ public:
   }
 
 private:
-  TNativeEdit* Field() const { return static_cast<TNativeEdit*>(widget()); }
+  TQtEdit* Field() const { return static_cast<TQtEdit*>(widget()); }
 
   // The piece (a character, word or sentence, or the whole line) at Offset, or the
   // one before or after it, as a line edit answers: Qt's own answer over the stretch
@@ -202,7 +202,7 @@ QAccessibleInterface* Factory(const QString& ClassName, QObject* Object)
 {
   // Our classes carry no meta-object of their own: Qt asks by their Qt base's name.
   if (ClassName == QLatin1String("QWidget")) {
-    if (auto* field = dynamic_cast<TNativeEdit*>(Object))
+    if (auto* field = dynamic_cast<TQtEdit*>(Object))
       return new FieldAccessible(field);
     // The only other window of ours without a class of Qt's is the form.
     if (auto* window = qobject_cast<QWidget*>(Object); window && window->isWindow())

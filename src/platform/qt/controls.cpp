@@ -1,25 +1,34 @@
-#include "platform/controls.h"
-
 #include "platform/qt/controls.h"
 
 #include <QKeyEvent>
 
-std::u16string_view TEdit::Text() const
+void PlaceWidget(QWidget& Widget, const TRect& Rect)
 {
-  return native.Text();
+  Widget.setGeometry(Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top);
 }
 
-void TButton::SetOnClick(std::function<void()> Handler)
+// Each component's only kind on this platform.
+TQtEdit& WidgetOf(TNativeEdit& Edit)
 {
-  native.SetOnClick(std::move(Handler));
+  return static_cast<TQtEdit&>(Edit);
 }
 
-int TTimer::Interval() const
+TQtButton& WidgetOf(TNativeButton& Button)
 {
-  return native.interval();
+  return static_cast<TQtButton&>(Button);
 }
 
-TNativeTimer::TNativeTimer(QObject& Owner, int Milliseconds, std::function<void()> Handler) : QTimer(&Owner)
+TQtTimer& TimerOf(TNativeTimer& Timer)
+{
+  return static_cast<TQtTimer&>(Timer);
+}
+
+void TQtEdit::Place(const TRect& Rect)
+{
+  PlaceWidget(*this, Rect);
+}
+
+TQtTimer::TQtTimer(QObject& Owner, int Milliseconds, std::function<void()> Handler) : QTimer(&Owner)
 {
   setTimerType(Qt::PreciseTimer);
   setInterval(Milliseconds);
@@ -27,14 +36,19 @@ TNativeTimer::TNativeTimer(QObject& Owner, int Milliseconds, std::function<void(
   start();
 }
 
-TNativeButton::TNativeButton(QWidget* Parent) : QPushButton(Parent)
+TQtButton::TQtButton(QWidget* Parent) : QPushButton(Parent)
 {
   setAutoDefault(false);
 }
 
+void TQtButton::Place(const TRect& Rect)
+{
+  PlaceWidget(*this, Rect);
+}
+
 // A key held down presses the button once: its repeats would press it again as
 // soon as the box it opened has closed.
-void TNativeButton::keyPressEvent(QKeyEvent* Event)
+void TQtButton::keyPressEvent(QKeyEvent* Event)
 {
   const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
   if (enter && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -45,7 +59,7 @@ void TNativeButton::keyPressEvent(QKeyEvent* Event)
   QPushButton::keyPressEvent(Event);
 }
 
-void TNativeButton::SetOnClick(std::function<void()> Handler)
+void TQtButton::SetOnClick(std::function<void()> Handler)
 {
   connect(this, &QPushButton::clicked, this, std::move(Handler));
 }

@@ -44,7 +44,7 @@ QString ShortcutText(QKeySequence::StandardKey Key)
 
 } // namespace
 
-TNativeEdit::TNativeEdit(QWidget* Parent) : QWidget(Parent)
+TQtEdit::TQtEdit(QWidget* Parent) : QWidget(Parent)
 {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -57,19 +57,19 @@ TNativeEdit::TNativeEdit(QWidget* Parent) : QWidget(Parent)
   };
 }
 
-TNativeEdit::~TNativeEdit() = default;
+TQtEdit::~TQtEdit() = default;
 
-QString TNativeEdit::text() const
+QString TQtEdit::text() const
 {
   return Slice(0, length());
 }
 
-QString TNativeEdit::Slice(int From, int To) const
+QString TQtEdit::Slice(int From, int To) const
 {
   return model.Slice(From, To);
 }
 
-void TNativeEdit::setText(const QString& Text)
+void TQtEdit::setText(const QString& Text)
 {
   DropPreedit();
   // The whole old text only for a reader that listens: it costs its length.
@@ -79,18 +79,18 @@ void TNativeEdit::setText(const QString& Text)
   Reflow();
 }
 
-void TNativeEdit::setCursorPosition(int Position)
+void TQtEdit::setCursorPosition(int Position)
 {
   MoveCursor(std::max(0, Position), false);
   Reflow();
 }
 
-QString TNativeEdit::selectedText() const
+QString TQtEdit::selectedText() const
 {
   return Slice(selectionStart(), selectionEnd());
 }
 
-void TNativeEdit::setSelection(int Start, int Length)
+void TQtEdit::setSelection(int Start, int Length)
 {
   Start = std::clamp(Start, 0, length());
   DropPreedit();
@@ -98,27 +98,27 @@ void TNativeEdit::setSelection(int Start, int Length)
   Reflow();
 }
 
-void TNativeEdit::selectAll()
+void TQtEdit::selectAll()
 {
   MoveCursor(0, false);
   MoveCursor(length(), true);
   Reflow();
 }
 
-void TNativeEdit::deselect()
+void TQtEdit::deselect()
 {
   model.Place(model.Cursor(), model.Cursor());
   Reflow();
 }
 
-void TNativeEdit::insert(const QString& Text)
+void TQtEdit::insert(const QString& Text)
 {
   DropPreedit();
   model.Insert(Text);
   Reflow();
 }
 
-void TNativeEdit::cut()
+void TQtEdit::cut()
 {
   if (!hasSelectedText())
     return;
@@ -127,24 +127,24 @@ void TNativeEdit::cut()
   Reflow();
 }
 
-void TNativeEdit::copy() const
+void TQtEdit::copy() const
 {
   CopyTo(selectionStart(), selectionEnd(), QClipboard::Clipboard);
 }
 
-void TNativeEdit::CopyTo(int From, int To, QClipboard::Mode Mode) const
+void TQtEdit::CopyTo(int From, int To, QClipboard::Mode Mode) const
 {
   if (From < To)
     QGuiApplication::clipboard()->setText(Slice(From, To), Mode);
 }
 
-void TNativeEdit::OfferSelection() const
+void TQtEdit::OfferSelection() const
 {
   if (QGuiApplication::clipboard()->supportsSelection())
     CopyTo(selectionStart(), selectionEnd(), QClipboard::Selection);
 }
 
-void TNativeEdit::PasteFrom(QClipboard::Mode Mode)
+void TQtEdit::PasteFrom(QClipboard::Mode Mode)
 {
   const QString pasted = QGuiApplication::clipboard()->text(Mode);
   if (pasted.isEmpty() && !hasSelectedText())
@@ -155,21 +155,21 @@ void TNativeEdit::PasteFrom(QClipboard::Mode Mode)
   model.Separate();
 }
 
-void TNativeEdit::undo()
+void TQtEdit::undo()
 {
   DropPreedit();
   model.Undo();
   Reflow();
 }
 
-void TNativeEdit::redo()
+void TQtEdit::redo()
 {
   DropPreedit();
   model.Redo();
   Reflow();
 }
 
-void TNativeEdit::MoveCursor(int Position, bool Select)
+void TQtEdit::MoveCursor(int Position, bool Select)
 {
   DropPreedit();
   model.MoveCursor(Position, Select);
@@ -178,7 +178,7 @@ void TNativeEdit::MoveCursor(int Position, bool Select)
 
 // Words as a line edit steps over them: its text layout's own word stops, looked
 // for in the stretch around the position.
-int TNativeEdit::NextWord(int Position) const
+int TQtEdit::NextWord(int Position) const
 {
   const int size = length();
   const int from = std::max(0, Position - BoundaryReach);
@@ -191,7 +191,7 @@ int TNativeEdit::NextWord(int Position) const
   }
 }
 
-int TNativeEdit::PreviousWord(int Position) const
+int TQtEdit::PreviousWord(int Position) const
 {
   const int to = std::min(length(), Position + BoundaryReach);
   for (qsizetype reach = BoundaryReach;; reach *= 2) {
@@ -203,7 +203,7 @@ int TNativeEdit::PreviousWord(int Position) const
   }
 }
 
-void TNativeEdit::SelectWordAt(int Position)
+void TQtEdit::SelectWordAt(int Position)
 {
   const int next = std::min(Position + 1, length());
   const int start = PreviousWord(next);
@@ -216,7 +216,7 @@ void TNativeEdit::SelectWordAt(int Position)
 
 // Inside the frame: where text shows. The line itself starts 2 pixels in, as a line
 // edit's does, but a scrolled text runs on into those margins.
-QRect TNativeEdit::TextArea() const
+QRect TQtEdit::TextArea() const
 {
   QStyleOptionFrame panel;
   panel.initFrom(this);
@@ -225,19 +225,19 @@ QRect TNativeEdit::TextArea() const
   return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
 }
 
-QRect TNativeEdit::ContentRect() const
+QRect TQtEdit::ContentRect() const
 {
   return TextArea().adjusted(2, 1, -2, -1);
 }
 
 // How many characters from the first shown can be on screen: every character but a
 // combining mark takes at least a pixel.
-int TNativeEdit::ShownLength() const
+int TQtEdit::ShownLength() const
 {
   return 2 * std::max(ContentRect().width(), 0) + 16;
 }
 
-QTextLayout& TNativeEdit::Layout() const
+QTextLayout& TQtEdit::Layout() const
 {
   if (!laidOut) {
     auto layout = std::make_unique<QTextLayout>(Slice(windowFrom, windowTo), font());
@@ -264,32 +264,32 @@ QTextLayout& TNativeEdit::Layout() const
 
 // Where a boundary of the text is in the laid-out line, which holds the preedit at
 // the caret.
-int TNativeEdit::LineAt(int Position) const
+int TQtEdit::LineAt(int Position) const
 {
   Position = std::clamp(Position, windowFrom, windowTo) - windowFrom;
   return Position + (Position > model.Cursor() - windowFrom ? static_cast<int>(preedit.size()) : 0);
 }
 
-int TNativeEdit::LayoutX(int Position) const
+int TQtEdit::LayoutX(int Position) const
 {
   return LineX(LineAt(Position));
 }
 
-int TNativeEdit::LineX(int At) const
+int TQtEdit::LineX(int At) const
 {
   const QTextLine line = Layout().lineAt(0);
   return line.isValid() ? qRound(line.cursorToX(At)) : 0;
 }
 
 // Where the caret is in the laid-out line: inside the preedit, at the input method's.
-int TNativeEdit::CaretAt() const
+int TQtEdit::CaretAt() const
 {
   return model.Cursor() - windowFrom + (preedit.isEmpty() ? 0 : preeditCursor);
 }
 
 // Where a boundary is on screen, as the stretch laid out now shows it; one off the
 // stretch is off screen, a pixel past the edge on its side.
-int TNativeEdit::ScreenX(int Position) const
+int TQtEdit::ScreenX(int Position) const
 {
   if (Position >= windowFrom && Position <= windowTo)
     return LayoutX(Position) - hscroll;
@@ -302,7 +302,7 @@ int TNativeEdit::ScreenX(int Position) const
 // around the caret; its scrolling stays a line edit's, which keeps the line where it
 // was: the pinned boundary (or else the caret) stays where it was on screen, and the
 // caret is then kept in view.
-void TNativeEdit::Reflow()
+void TQtEdit::Reflow()
 {
   const int size = length();
   const bool wasWhole = windowFrom == 0 && windowTo == size;
@@ -339,7 +339,7 @@ void TNativeEdit::Reflow()
 
 // The scrolling of a plain line edit: a text that fits is aligned (to the right when
 // it runs right to left); one that does not keeps the caret in view.
-void TNativeEdit::ScrollToCursor()
+void TQtEdit::ScrollToCursor()
 {
   const QTextLine line = Layout().lineAt(0);
   if (!line.isValid())
@@ -361,7 +361,7 @@ void TNativeEdit::ScrollToCursor()
 
 // What screen readers are told: text that went or came at From, and where the caret
 // and the selection are now.
-void TNativeEdit::TextChanged(int From, const QString& Removed, const QString& Inserted)
+void TQtEdit::TextChanged(int From, const QString& Removed, const QString& Inserted)
 {
   // The text before an edit stays where it was on screen, as in a line edit: in a
   // text running right to left, the text after it.
@@ -389,7 +389,7 @@ void TNativeEdit::TextChanged(int From, const QString& Removed, const QString& I
 
 // As a line edit tells them: a new selection (-1 to -1 for none), then a caret that
 // moved, where nothing is selected.
-void TNativeEdit::NotifyCaret()
+void TQtEdit::NotifyCaret()
 {
   const int start = hasSelectedText() ? selectionStart() : -1;
   const int end = hasSelectedText() ? selectionEnd() : -1;
@@ -409,13 +409,13 @@ void TNativeEdit::NotifyCaret()
   }
 }
 
-int TNativeEdit::TextTop() const
+int TQtEdit::TextTop() const
 {
   const QRect r = ContentRect();
   return r.y() + (r.height() - fontMetrics().height() + 1) / 2;
 }
 
-int TNativeEdit::PositionAt(int X) const
+int TQtEdit::PositionAt(int X) const
 {
   const QTextLine line = Layout().lineAt(0);
   if (!line.isValid())
@@ -428,14 +428,14 @@ int TNativeEdit::PositionAt(int X) const
 
 // The rectangle a line edit gives input methods and repaints for its caret: from 5
 // pixels left of the caret to 4 right of it, a pixel taller than the line.
-QRect TNativeEdit::cursorRect() const
+QRect TQtEdit::cursorRect() const
 {
   const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
   return QRect(ContentRect().x() + LineX(CaretAt()) - hscroll - 5, TextTop(), width + 9,
                fontMetrics().height() + 1);
 }
 
-QRect TNativeEdit::CharacterRect(int Position) const
+QRect TQtEdit::CharacterRect(int Position) const
 {
   const int from = LayoutX(Position);
   const int to = LayoutX(model.NextCharacter(Position));
@@ -443,7 +443,7 @@ QRect TNativeEdit::CharacterRect(int Position) const
   return QRect(x + std::min(from, to), TextTop(), std::max(std::abs(to - from), 1), fontMetrics().height());
 }
 
-QSize TNativeEdit::sizeHint() const
+QSize TQtEdit::sizeHint() const
 {
   const QFontMetrics fm = fontMetrics();
   QStyleOptionFrame panel;
@@ -453,12 +453,12 @@ QSize TNativeEdit::sizeHint() const
   return style()->sizeFromContents(QStyle::CT_LineEdit, &panel, text, this);
 }
 
-QSize TNativeEdit::minimumSizeHint() const
+QSize TQtEdit::minimumSizeHint() const
 {
   return {sizeHint().height(), sizeHint().height()};
 }
 
-QVariant TNativeEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
+QVariant TQtEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
 {
   // Input methods see the text around the caret, never all of it.
   const int from = std::max(0, selectionStart() - BoundaryReach);
@@ -485,7 +485,7 @@ QVariant TNativeEdit::inputMethodQuery(Qt::InputMethodQuery Query) const
   }
 }
 
-bool TNativeEdit::event(QEvent* Event)
+bool TQtEdit::event(QEvent* Event)
 {
   // The field's own keys are not taken as shortcuts elsewhere in the window.
   if (Event->type() == QEvent::ShortcutOverride && IsEditShortcut(*static_cast<QKeyEvent*>(Event))) {
@@ -495,7 +495,7 @@ bool TNativeEdit::event(QEvent* Event)
   return QWidget::event(Event);
 }
 
-bool TNativeEdit::ProcessKey(QKeyEvent* Event)
+bool TQtEdit::ProcessKey(QKeyEvent* Event)
 {
   const int forward = model.RightToLeft() ? -1 : 1;
   const auto step = [this](int Steps, bool Select) {
@@ -619,7 +619,7 @@ bool TNativeEdit::ProcessKey(QKeyEvent* Event)
   return true;
 }
 
-void TNativeEdit::keyPressEvent(QKeyEvent* Event)
+void TQtEdit::keyPressEvent(QKeyEvent* Event)
 {
   RestartBlink();
   if (!ProcessKey(Event)) {
@@ -633,7 +633,7 @@ void TNativeEdit::keyPressEvent(QKeyEvent* Event)
 // As a line edit takes it: any input first takes the selection away; the commit
 // goes in over the replaced stretch; a Selection attribute places the selection; the
 // preedit is shown at the caret, with its formats and its own caret.
-void TNativeEdit::inputMethodEvent(QInputMethodEvent* Event)
+void TQtEdit::inputMethodEvent(QInputMethodEvent* Event)
 {
   const QString commit = Event->commitString();
   const bool input = !commit.isEmpty() || Event->preeditString() != preedit || Event->replacementLength() > 0;
@@ -676,7 +676,7 @@ void TNativeEdit::inputMethodEvent(QInputMethodEvent* Event)
   Event->accept();
 }
 
-void TNativeEdit::DropPreedit()
+void TQtEdit::DropPreedit()
 {
   if (preedit.isEmpty())
     return;
@@ -692,7 +692,7 @@ void TNativeEdit::DropPreedit()
   update();
 }
 
-void TNativeEdit::mousePressEvent(QMouseEvent* Event)
+void TQtEdit::mousePressEvent(QMouseEvent* Event)
 {
   pressedAt = Event->position().toPoint();
   if (Event->button() == Qt::RightButton)
@@ -706,7 +706,7 @@ void TNativeEdit::mousePressEvent(QMouseEvent* Event)
   Reflow();
 }
 
-void TNativeEdit::mouseMoveEvent(QMouseEvent* Event)
+void TQtEdit::mouseMoveEvent(QMouseEvent* Event)
 {
   if (!(Event->buttons() & Qt::LeftButton))
     return;
@@ -722,7 +722,7 @@ void TNativeEdit::mouseMoveEvent(QMouseEvent* Event)
   Reflow();
 }
 
-void TNativeEdit::mouseReleaseEvent(QMouseEvent* Event)
+void TQtEdit::mouseReleaseEvent(QMouseEvent* Event)
 {
   if (!QGuiApplication::clipboard()->supportsSelection())
     return;
@@ -734,7 +734,7 @@ void TNativeEdit::mouseReleaseEvent(QMouseEvent* Event)
   }
 }
 
-void TNativeEdit::mouseDoubleClickEvent(QMouseEvent* Event)
+void TQtEdit::mouseDoubleClickEvent(QMouseEvent* Event)
 {
   if (Event->button() != Qt::LeftButton)
     return;
@@ -744,7 +744,7 @@ void TNativeEdit::mouseDoubleClickEvent(QMouseEvent* Event)
   tripleClick = Event->position().toPoint();
 }
 
-QMenu* TNativeEdit::createStandardContextMenu()
+QMenu* TQtEdit::createStandardContextMenu()
 {
   const auto tr = [](const char* Text) { return QCoreApplication::translate("QLineEdit", Text); };
   auto* menu = new QMenu(this);
@@ -774,7 +774,7 @@ QMenu* TNativeEdit::createStandardContextMenu()
   return menu;
 }
 
-void TNativeEdit::contextMenuEvent(QContextMenuEvent* Event)
+void TQtEdit::contextMenuEvent(QContextMenuEvent* Event)
 {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -782,19 +782,19 @@ void TNativeEdit::contextMenuEvent(QContextMenuEvent* Event)
 }
 
 // Text dragged in from elsewhere goes in where it is let go.
-void TNativeEdit::dragEnterEvent(QDragEnterEvent* Event)
+void TQtEdit::dragEnterEvent(QDragEnterEvent* Event)
 {
   if (Event->mimeData()->hasText())
     Event->acceptProposedAction();
 }
 
-void TNativeEdit::dragMoveEvent(QDragMoveEvent* Event)
+void TQtEdit::dragMoveEvent(QDragMoveEvent* Event)
 {
   if (Event->mimeData()->hasText())
     Event->acceptProposedAction();
 }
 
-void TNativeEdit::dropEvent(QDropEvent* Event)
+void TQtEdit::dropEvent(QDropEvent* Event)
 {
   const QString dropped = Event->mimeData()->text();
   if (dropped.isNull())
@@ -806,7 +806,7 @@ void TNativeEdit::dropEvent(QDropEvent* Event)
 
 // Focus from anywhere but a click selects the whole text, so that typing replaces
 // it; focus that only comes back with the window, after a box, leaves it as it was.
-void TNativeEdit::focusInEvent(QFocusEvent* Event)
+void TQtEdit::focusInEvent(QFocusEvent* Event)
 {
   const bool returning = leftWithWindow && WithTheWindow(Event->reason());
   leftWithWindow = false;
@@ -817,7 +817,7 @@ void TNativeEdit::focusInEvent(QFocusEvent* Event)
   QWidget::focusInEvent(Event);
 }
 
-void TNativeEdit::focusOutEvent(QFocusEvent* Event)
+void TQtEdit::focusOutEvent(QFocusEvent* Event)
 {
   leftWithWindow = WithTheWindow(Event->reason());
   if (!leftWithWindow)
@@ -829,7 +829,7 @@ void TNativeEdit::focusOutEvent(QFocusEvent* Event)
 }
 
 // The caret stays on while keys come, and blinks once they stop.
-void TNativeEdit::RestartBlink()
+void TQtEdit::RestartBlink()
 {
   caretShown = true;
   if (const int flash = QGuiApplication::styleHints()->cursorFlashTime(); flash > 0)
@@ -837,7 +837,7 @@ void TNativeEdit::RestartBlink()
   update(cursorRect());
 }
 
-void TNativeEdit::timerEvent(QTimerEvent* Event)
+void TQtEdit::timerEvent(QTimerEvent* Event)
 {
   if (Event->timerId() == tripleClickTimer.timerId()) {
     tripleClickTimer.stop();
@@ -849,14 +849,14 @@ void TNativeEdit::timerEvent(QTimerEvent* Event)
   }
 }
 
-void TNativeEdit::resizeEvent(QResizeEvent* Event)
+void TQtEdit::resizeEvent(QResizeEvent* Event)
 {
   QWidget::resizeEvent(Event);
   laidOut.reset();
   Reflow();
 }
 
-void TNativeEdit::changeEvent(QEvent* Event)
+void TQtEdit::changeEvent(QEvent* Event)
 {
   QWidget::changeEvent(Event);
   if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
@@ -865,7 +865,7 @@ void TNativeEdit::changeEvent(QEvent* Event)
   }
 }
 
-void TNativeEdit::paintEvent(QPaintEvent*)
+void TQtEdit::paintEvent(QPaintEvent*)
 {
   ScrollToCursor();
   QPainter painter(this);

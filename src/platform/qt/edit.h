@@ -6,6 +6,8 @@
 // stretch around the caret, so that a field holding megabytes costs what a short
 // one does.
 
+#include "core/trect.h"
+#include "platform/native.h"
 #include "platform/qt/textmodel.h"
 
 #include <QBasicTimer>
@@ -21,14 +23,15 @@
 
 class QMenu;
 
-class TNativeEdit : public QWidget {
+class TQtEdit : public QWidget, public TNativeEdit {
 public:
-  explicit TNativeEdit(QWidget* Parent = nullptr);
-  ~TNativeEdit() override;
+  explicit TQtEdit(QWidget* Parent = nullptr);
+  ~TQtEdit() override;
 
   // The whole text (a copy); Text() is a view of it, valid until the next edit.
   QString text() const;
-  std::u16string_view Text() const { return model.View(); }
+  std::u16string_view Text() const override { return model.View(); }
+  void Place(const TRect& Rect) override;
   int length() const { return model.Length(); }
   // The characters [From, To).
   QString Slice(int From, int To) const;

@@ -1,19 +1,14 @@
-#include "platform/forms.h"
+#include "platform/qt/forms.h"
 
-#include "platform/errors.h"
-#include "platform/graphics.h"
 #include "platform/layout.h"
 #include "platform/qt/application.h"
 #include "platform/qt/controls.h"
-#include "platform/qt/forms.h"
 #include "platform/qt/x11.h"
 
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -36,58 +31,27 @@ std::string LayoutText(const char* Name)
   return file.readAll().toStdString();
 }
 
-TForm::TForm() : native(std::make_unique<TNativeForm>(*this))
+std::unique_ptr<TNativeForm> MakeNativeForm(TForm& Owner)
 {
+  return std::make_unique<TQtForm>(Owner);
 }
 
-TForm::~TForm() = default;
-
-int TForm::ClientWidth() const
+TQtForm& WidgetOf(TNativeForm& Form)
 {
-  return native->width();
+  return static_cast<TQtForm&>(Form);
 }
 
-int TForm::ClientHeight() const
+TNativeTimer* TQtForm::MakeTimer(int Milliseconds, std::function<void()> Handler)
 {
-  return native->height();
-}
-
-void TForm::Show()
-{
-  native->show();
-}
-
-void TForm::MakeWindow(const TLayout& Layout)
-{
-  native->MakeWindow(Layout);
-}
-
-std::unique_ptr<TObject> TForm::MakeControl(const TLayoutControl& Control)
-{
-  return native->MakeControl(Control);
-}
-
-TNativeTimer& TForm::MakeTimer(int Milliseconds, std::function<void()> Handler)
-{
-  auto* timer = new TNativeTimer(*native, Milliseconds, std::move(Handler));
+  auto* timer = new TQtTimer(*this, Milliseconds, std::move(Handler));
   if (!timer->isActive()) {
     delete timer;
-    throw EOutOfResources("Not enough timers available");
+    return nullptr;
   }
-  return *timer;
+  return timer;
 }
 
-void TForm::HoldFrame()
-{
-  native->Hold();
-}
-
-void TForm::ReleaseFrameUnlessRemade()
-{
-  native->ReleaseUnlessRemade();
-}
-
-TNativeForm::TNativeForm(TForm& Owner) : owner(Owner)
+TQtForm::TQtForm(TForm& Owner) : TNativeForm(Owner)
 {
   // paintEvent covers every pixel itself: no erase that could flash before it.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -104,7 +68,7 @@ TNativeForm::TNativeForm(TForm& Owner) : owner(Owner)
     connect(s, &QScreen::virtualGeometryChanged, this, [this] { FollowScreens(); });
 }
 
-void TNativeForm::FollowScreens()
+void TQtForm::FollowScreens()
 {
   QRect desktop;
   for (const QScreen* s : QGuiApplication::screens())
@@ -113,11 +77,10 @@ void TNativeForm::FollowScreens()
     setMaximumSize(desktop.size());
 }
 
-void TNativeForm::MakeWindow(const TLayout& Layout)
+void TQtForm::MakeWindow(const TLayout& Layout)
 {
   setObjectName(QString::fromStdString(Layout.Name));
   resize(Layout.ClientWidth, Layout.ClientHeight);
-  designedSize = QSize(Layout.ClientWidth, Layout.ClientHeight);
   setWindowTitle(QString::fromStdU16String(Layout.Caption));
   QIcon icon;
   icon.addFile(QStringLiteral(":/MAINICON"));
@@ -132,36 +95,31 @@ void TNativeForm::MakeWindow(const TLayout& Layout)
 }
 
 // Made in tab order, which the focus chain follows.
-std::unique_ptr<TObject> TNativeForm::MakeControl(const TLayoutControl& C)
+TNativeEdit& TQtForm::MakeEdit(const TLayoutControl& C, const TRect& Place)
 {
-  QWidget* control = nullptr;
-  std::unique_ptr<TObject> made;
-  if (C.ClassName == "TEdit") {
-    auto* edit = new TNativeEdit(this);
-    edit->setText(QString::fromStdU16String(C.Text));
-    control = edit;
-    made = std::make_unique<TEdit>(*edit);
-  } else if (C.ClassName == "TButton") {
-    auto* button = new TNativeButton(this);
-    button->setText(QString::fromStdU16String(C.Text));
-    control = button;
-    made = std::make_unique<TButton>(*button);
-  } else {
-    throw std::runtime_error("The window's layout names an unknown control");
-  }
-  control->setObjectName(QString::fromStdString(C.Name));
-  control->setAccessibleName(QString::fromStdU16String(C.AccessibleName));
-  control->setAccessibleDescription(QString::fromStdU16String(C.AccessibleDescription));
-  const TRect designed{C.Left, C.Top, C.Left + C.Width, C.Top + C.Height};
-  const TAnchors anchors{C.AnchorLeft, C.AnchorTop, C.AnchorRight, C.AnchorBottom};
-  const TRect g = Anchor(designed, anchors, width() - designedSize.width(), height() - designedSize.height());
-  control->setGeometry(g.Left, g.Top, g.Right - g.Left, g.Bottom - g.Top);
-  if (C.AnchorLeft || C.AnchorTop || C.AnchorRight || C.AnchorBottom)
-    anchored.push_back({control, anchors, designed});
-  return made;
+  auto* edit = new TQtEdit(this);
+  edit->setText(QString::fromStdU16String(C.Text));
+  TakeLayout(*edit, C, Place);
+  return *edit;
 }
 
-void TNativeForm::resizeEvent(QResizeEvent* Event)
+TNativeButton& TQtForm::MakeButton(const TLayoutControl& C, const TRect& Place)
+{
+  auto* button = new TQtButton(this);
+  button->setText(QString::fromStdU16String(C.Text));
+  TakeLayout(*button, C, Place);
+  return *button;
+}
+
+void TQtForm::TakeLayout(QWidget& Control, const TLayoutControl& C, const TRect& Place)
+{
+  Control.setObjectName(QString::fromStdString(C.Name));
+  Control.setAccessibleName(QString::fromStdU16String(C.AccessibleName));
+  Control.setAccessibleDescription(QString::fromStdU16String(C.AccessibleDescription));
+  PlaceWidget(Control, Place);
+}
+
+void TQtForm::resizeEvent(QResizeEvent* Event)
 {
   QWidget::resizeEvent(Event);
   // Only another program can set a larger size (X11 lets it, past the window
@@ -179,21 +137,10 @@ void TNativeForm::resizeEvent(QResizeEvent* Event)
     }
     return;
   }
-  MoveAnchored();
-  owner.Resized();
+  Resized();
 }
 
-void TNativeForm::MoveAnchored()
-{
-  const int dw = width() - designedSize.width();
-  const int dh = height() - designedSize.height();
-  for (const Anchored& a : anchored) {
-    const TRect g = Anchor(a.designed, a.anchors, dw, dh);
-    a.control->setGeometry(g.Left, g.Top, g.Right - g.Left, g.Bottom - g.Top);
-  }
-}
-
-void TNativeForm::showEvent(QShowEvent* Event)
+void TQtForm::showEvent(QShowEvent* Event)
 {
   QWidget::showEvent(Event);
   SetX11IconName(*this, windowIconText());

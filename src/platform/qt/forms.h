@@ -1,38 +1,32 @@
 #pragma once
 
-// The form on Linux: a Qt widget that paints the last frame its canvas was given and
-// keeps the layout's controls anchored.
+// The form on Linux: a Qt widget that paints the last frame its canvas was given,
+// with the layout's controls in it.
 
 #include "core/trect.h"
-#include "platform/forms.h"
+#include "platform/native.h"
 
-#include <QImage>
-#include <QRect>
-#include <QSize>
 #include <QWidget>
 
-#include <memory>
-#include <vector>
+#include <functional>
 
-class TBitmap;
+class TForm;
 struct TLayout;
 struct TLayoutControl;
 
-class TNativeForm : public QWidget {
+class TQtForm : public QWidget, public TNativeForm {
 public:
-  explicit TNativeForm(TForm& Owner);
+  explicit TQtForm(TForm& Owner);
 
-  // Loading: the window's size, caption, icon and font, then one control, placed for
-  // the client size the window has now.
-  void MakeWindow(const TLayout& Layout);
-  std::unique_ptr<TObject> MakeControl(const TLayoutControl& Control);
-
-  // The canvas: what it was last given, sent to the window's paint in part or whole.
-  void Draw(int X, int Y, TBitmap& Graphic);
-  // The part of the client area that the last Draw sent to the screen.
-  QRect LastCopy() const { return lastCopy; }
-  void Hold();
-  void ReleaseUnlessRemade();
+  int ClientWidth() const override { return width(); }
+  int ClientHeight() const override { return height(); }
+  void Show() override { show(); }
+  void MakeWindow(const TLayout& Layout) override;
+  int Scaled(int LayoutPixels) const override { return LayoutPixels; }
+  TNativeEdit& MakeEdit(const TLayoutControl& Control, const TRect& Place) override;
+  TNativeButton& MakeButton(const TLayoutControl& Control, const TRect& Place) override;
+  TNativeTimer* MakeTimer(int Milliseconds, std::function<void()> Handler) override;
+  void ShowFrame(const TRect& Copy, bool Whole) override;
 
 protected:
   void resizeEvent(QResizeEvent* Event) override;
@@ -40,23 +34,14 @@ protected:
   void showEvent(QShowEvent* Event) override;
 
 private:
-  void MoveAnchored();
+  // The name, texts and place that every control takes from the layout.
+  void TakeLayout(QWidget& Control, const TLayoutControl& C, const TRect& Place);
   // The window is never larger than all the screens together, as the platform's own
   // windows cannot be dragged past them: so neither is any buffer made for it.
   void FollowScreens();
 
-  TForm& owner;
-  struct Anchored {
-    QWidget* control;
-    TAnchors anchors;
-    TRect designed; // its place in the client size the layout was made for
-  };
-  std::vector<Anchored> anchored;
-  QSize designedSize;
   bool boundPending = false;
-
-  TBitmap* shown = nullptr;
-  QImage held;
-  QRect shownArea;
-  QRect lastCopy;
 };
+
+// The form's widget, for the tests that look at it.
+TQtForm& WidgetOf(TNativeForm& Form);

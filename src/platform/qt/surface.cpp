@@ -102,9 +102,20 @@ QPainter& TQtSurface::Painter()
   return *painter;
 }
 
+std::unique_ptr<TSurface> TQtSurface::TakeReplaced()
+{
+  if (replaced.isNull())
+    return nullptr;
+  auto kept = std::make_unique<TQtSurface>();
+  kept->image = std::exchange(replaced, QImage());
+  return kept;
+}
+
 bool TQtSurface::Resize(int Width, int Height)
 {
   painter.reset();
+  if (keepReplaced && replaced.isNull())
+    replaced = std::exchange(image, QImage());
   image = QImage();
   if (Width == 0 || Height == 0)
     return true;

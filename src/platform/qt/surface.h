@@ -28,6 +28,8 @@ public:
   void Fill(const TRect& Rect, TColor Color) override;
   void Polygon(std::span<const TPoint> Points, TColor Pen, TColor Brush) override;
   void Finish() override { painter.reset(); }
+  void KeepReplaced(bool Keep) override { keepReplaced = Keep; }
+  std::unique_ptr<TSurface> TakeReplaced() override;
 
   const QImage& Image() const { return image; }
 
@@ -35,6 +37,8 @@ private:
   QPainter& Painter();
 
   QImage image;
+  QImage replaced;
+  bool keepReplaced = false;
   // Declared after the image, so that it ends before the image goes.
   std::optional<QPainter> painter;
   TColor pen = clBlack;

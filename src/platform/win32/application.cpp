@@ -79,8 +79,7 @@ int TApplication::Run(TForm& Main)
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     // The dialog manager's keyboard: Tab and Shift+Tab among the controls; Return
     // is the form's own.
-    if (mainWindow &&
-        (TNativeForm::TakeReturn(mainWindow, message) || IsDialogMessageW(mainWindow, &message)))
+    if (mainWindow && (TWin32Form::TakeReturn(mainWindow, message) || IsDialogMessageW(mainWindow, &message)))
       continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);

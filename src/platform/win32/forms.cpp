@@ -1,4 +1,4 @@
-#include "platform/forms.h"
+#include "platform/win32/forms.h"
 
 #include "platform/decimalseparator.h"
 #include "platform/errors.h"
@@ -7,7 +7,6 @@
 #include "platform/win32/accessibility.h"
 #include "platform/win32/application.h"
 #include "platform/win32/controls.h"
-#include "platform/win32/forms.h"
 
 #include <algorithm>
 #include <set>
@@ -114,59 +113,28 @@ std::string LayoutText(const char* Name)
   return {static_cast<const char*>(data), SizeofResource(module, found)};
 }
 
-TForm::TForm() : native(std::make_unique<TNativeForm>(*this))
+std::unique_ptr<TNativeForm> MakeNativeForm(TForm& Owner)
 {
+  return std::make_unique<TWin32Form>(Owner);
 }
 
-TForm::~TForm() = default;
-
-int TForm::ClientWidth() const
+HWND HandleOf(const TNativeForm& Form)
 {
-  return native->ClientSize().cx;
-}
-
-int TForm::ClientHeight() const
-{
-  return native->ClientSize().cy;
+  return static_cast<const TWin32Form&>(Form).Handle();
 }
 
 // As the program was asked to start: the show command that the C runtime hands
 // WinMain, from the process's start-up information.
-void TForm::Show()
+void TWin32Form::Show()
 {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   GetStartupInfoW(&startup);
-  ShowWindow(native->Handle(), startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : SW_SHOWDEFAULT);
-  UpdateWindow(native->Handle());
+  ShowWindow(handle, startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : SW_SHOWDEFAULT);
+  UpdateWindow(handle);
 }
 
-void TForm::MakeWindow(const TLayout& Layout)
-{
-  native->MakeWindow(Layout);
-}
-
-std::unique_ptr<TObject> TForm::MakeControl(const TLayoutControl& Control)
-{
-  return native->MakeControl(Control);
-}
-
-TNativeTimer& TForm::MakeTimer(int Milliseconds, std::function<void()> Handler)
-{
-  return native->MakeTimer(Milliseconds, std::move(Handler));
-}
-
-void TForm::HoldFrame()
-{
-  native->Hold();
-}
-
-void TForm::ReleaseFrameUnlessRemade()
-{
-  native->ReleaseUnlessRemade();
-}
-
-TNativeForm::~TNativeForm()
+TWin32Form::~TWin32Form()
 {
   timers.clear();
   if (handle) {
@@ -177,7 +145,6 @@ TNativeForm::~TNativeForm()
   }
   if (font)
     DeleteObject(font);
-  DropHeld();
 }
 
 // The window itself. The system chooses where it opens; it opens with the layout's
@@ -185,10 +152,10 @@ TNativeForm::~TNativeForm()
 // as large as the layout asks for on a screen of its resolution; where its line
 // height here differs from the layout's, the controls scale by the ratio. The cube
 // keeps its pixel size.
-void TNativeForm::MakeWindow(const TLayout& Layout)
+void TWin32Form::MakeWindow(const TLayout& Layout)
 {
   const std::wstring className = WideFromAscii(Layout.Name);
-  RegisterFormClass(className, &TNativeForm::WindowProc);
+  RegisterFormClass(className, &TWin32Form::WindowProc);
   const SIZE frame = FrameSize();
   const int width = Layout.OuterWidth > 0 ? Layout.OuterWidth : Layout.ClientWidth + frame.cx;
   const int height = Layout.OuterHeight > 0 ? Layout.OuterHeight : Layout.ClientHeight + frame.cy;
@@ -202,61 +169,50 @@ void TNativeForm::MakeWindow(const TLayout& Layout)
   designedLineHeight = lineHeight = std::max(Layout.TextHeight, 1);
   layoutFontHeight = Layout.FontPixelHeight;
   layoutPixelsPerInch = Layout.PixelsPerInch > 0 ? Layout.PixelsPerInch : 96;
-  layoutSize = {Layout.ClientWidth, Layout.ClientHeight};
   TakeFontFor(ScreenPixelsPerInch(handle));
 }
 
-void TNativeForm::TakeFontFor(int Dpi)
+void TWin32Form::TakeFontFor(int Dpi)
 {
   if (layoutFontHeight > 0) {
     HFONT made = LayoutFont(MulDiv(layoutFontHeight, Dpi, layoutPixelsPerInch));
     if (!made)
       throw EOutOfResources("The window's font cannot be made");
-    for (const Anchored& a : anchored)
-      SendMessageW(a.control, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+    for (const auto& e : edits)
+      SendMessageW(e->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+    for (const auto& b : buttons)
+      SendMessageW(b->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
     if (font)
       DeleteObject(font);
     font = made;
     lineHeight = LineHeight(font, designedLineHeight);
   }
-  designedSize = {Scaled(layoutSize.cx), Scaled(layoutSize.cy)};
-  for (Anchored& a : anchored)
-    a.designed = {Scaled(a.layout.Left), Scaled(a.layout.Top), Scaled(a.layout.Right),
-                  Scaled(a.layout.Bottom)};
 }
 
 // Moved to a screen of another resolution (or its scale changed): the font and the
 // controls as they would have opened there, in the rectangle Windows suggests. The
 // cube keeps its size in pixels.
-void TNativeForm::OnDpiChanged(int Dpi, const RECT& Suggested)
+void TWin32Form::OnDpiChanged(int Dpi, const RECT& Suggested)
 {
   TakeFontFor(Dpi);
   SetWindowPos(handle, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
                Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   // Where the size stays the same, no WM_SIZE moves them.
-  MoveAnchored();
+  Rescaled();
 }
 
-int TNativeForm::Scaled(int Pixels) const
+int TWin32Form::Scaled(int Pixels) const
 {
   return MulDiv(Pixels, lineHeight, designedLineHeight);
 }
 
 // One of the layout's controls: the system's own EDIT or BUTTON. Made in tab order,
 // which is the order Tab follows among the system's controls.
-std::unique_ptr<TObject> TNativeForm::MakeControl(const TLayoutControl& C)
+HWND TWin32Form::MakeControl(const TLayoutControl& C, const TRect& Place, bool Edit)
 {
-  const bool edit = C.ClassName == "TEdit";
-  if (!edit && C.ClassName != "TButton")
-    throw std::runtime_error("The window's layout names an unknown control");
-  const TRect layout{C.Left, C.Top, C.Left + C.Width, C.Top + C.Height};
-  const TRect designed{Scaled(layout.Left), Scaled(layout.Top), Scaled(layout.Right), Scaled(layout.Bottom)};
-  const TAnchors anchors{C.AnchorLeft, C.AnchorTop, C.AnchorRight, C.AnchorBottom};
-  const SIZE now = ClientSize();
-  const TRect place = Anchor(designed, anchors, now.cx - designedSize.cx, now.cy - designedSize.cy);
-  const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (edit ? ES_AUTOHSCROLL : BS_PUSHBUTTON);
-  HWND control = CreateWindowExW(edit ? WS_EX_CLIENTEDGE : 0, edit ? L"EDIT" : L"BUTTON", Wide(C.Text), style,
-                                 place.Left, place.Top, place.Right - place.Left, place.Bottom - place.Top,
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (Edit ? ES_AUTOHSCROLL : BS_PUSHBUTTON);
+  HWND control = CreateWindowExW(Edit ? WS_EX_CLIENTEDGE : 0, Edit ? L"EDIT" : L"BUTTON", Wide(C.Text), style,
+                                 Place.Left, Place.Top, Place.Right - Place.Left, Place.Bottom - Place.Top,
                                  handle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)),
                                  GetModuleHandleW(nullptr), nullptr);
   if (!control)
@@ -264,24 +220,34 @@ std::unique_ptr<TObject> TNativeForm::MakeControl(const TLayoutControl& C)
   if (font)
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   GiveAccessibleName(control, C.AccessibleName, C.AccessibleDescription);
-  anchored.push_back({control, anchors, layout, designed});
-  if (edit) {
-    SendMessageW(control, EM_LIMITTEXT, 0, 0); // no length limit
-    edits.push_back(std::make_unique<TNativeEdit>(control));
-    return std::make_unique<TEdit>(*edits.back());
-  }
-  buttons.push_back(std::make_unique<TNativeButton>(control));
-  return std::make_unique<TButton>(*buttons.back());
+  return control;
 }
 
-TNativeTimer& TNativeForm::MakeTimer(int Milliseconds, std::function<void()> Handler)
+TNativeEdit& TWin32Form::MakeEdit(const TLayoutControl& C, const TRect& Place)
+{
+  HWND control = MakeControl(C, Place, true);
+  SendMessageW(control, EM_LIMITTEXT, 0, 0); // no length limit
+  edits.push_back(std::make_unique<TWin32Edit>(control));
+  return *edits.back();
+}
+
+TNativeButton& TWin32Form::MakeButton(const TLayoutControl& C, const TRect& Place)
+{
+  buttons.push_back(std::make_unique<TWin32Button>(MakeControl(C, Place, false)));
+  return *buttons.back();
+}
+
+TNativeTimer* TWin32Form::MakeTimer(int Milliseconds, std::function<void()> Handler)
 {
   const UINT_PTR id = timers.size() + 1;
-  timers.push_back(std::make_unique<TNativeTimer>(handle, id, Milliseconds, std::move(Handler)));
-  return *timers.back();
+  auto timer = std::make_unique<TWin32Timer>(handle, id, Milliseconds, std::move(Handler));
+  if (!timer->Running())
+    return nullptr;
+  timers.push_back(std::move(timer));
+  return timers.back().get();
 }
 
-SIZE TNativeForm::ClientSize() const
+SIZE TWin32Form::ClientSize() const
 {
   if (IsIconic(handle)) {
     WINDOWPLACEMENT placement{};
@@ -296,14 +262,14 @@ SIZE TNativeForm::ClientSize() const
   return {r.right - r.left, r.bottom - r.top};
 }
 
-LRESULT CALLBACK TNativeForm::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L)
+LRESULT CALLBACK TWin32Form::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L)
 {
   if (Message == WM_NCCREATE) {
-    auto* made = static_cast<TNativeForm*>(reinterpret_cast<CREATESTRUCTW*>(L)->lpCreateParams);
+    auto* made = static_cast<TWin32Form*>(reinterpret_cast<CREATESTRUCTW*>(L)->lpCreateParams);
     made->handle = Window;
     SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(made));
   }
-  auto* form = reinterpret_cast<TNativeForm*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+  auto* form = reinterpret_cast<TWin32Form*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
   // The few messages before WM_NCCREATE (WM_GETMINMAXINFO), and those after the form
   // has gone, are the system's alone.
   if (!form)
@@ -320,7 +286,7 @@ LRESULT CALLBACK TNativeForm::WindowProc(HWND Window, UINT Message, WPARAM W, LP
   return 0;
 }
 
-LRESULT TNativeForm::Dispatch(UINT Message, WPARAM W, LPARAM L)
+LRESULT TWin32Form::Dispatch(UINT Message, WPARAM W, LPARAM L)
 {
   switch (Message) {
   case WM_SIZE:
@@ -353,26 +319,14 @@ LRESULT TNativeForm::Dispatch(UINT Message, WPARAM W, LPARAM L)
   return DefWindowProcW(handle, Message, W, L);
 }
 
-void TNativeForm::OnSize(WPARAM Kind)
+void TWin32Form::OnSize(WPARAM Kind)
 {
   if (Kind == SIZE_MINIMIZED)
     return;
-  MoveAnchored();
-  owner.Resized();
+  Resized();
 }
 
-void TNativeForm::MoveAnchored()
-{
-  const SIZE now = ClientSize();
-  const int dw = now.cx - designedSize.cx, dh = now.cy - designedSize.cy;
-  for (const Anchored& a : anchored) {
-    const TRect g = Anchor(a.designed, a.anchors, dw, dh);
-    SetWindowPos(a.control, nullptr, g.Left, g.Top, g.Right - g.Left, g.Bottom - g.Top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-}
-
-void TNativeForm::OnPaint()
+void TWin32Form::OnPaint()
 {
   PAINTSTRUCT paint;
   if (HDC target = BeginPaint(handle, &paint)) {
@@ -381,19 +335,19 @@ void TNativeForm::OnPaint()
   }
 }
 
-void TNativeForm::OnTimer(UINT_PTR Id)
+void TWin32Form::OnTimer(UINT_PTR Id)
 {
   for (const auto& t : timers)
     if (t->Id() == Id)
       t->Tick();
 }
 
-bool TNativeForm::TakeReturn(HWND Form, const MSG& Message)
+bool TWin32Form::TakeReturn(HWND Form, const MSG& Message)
 {
   const bool key = Message.message == WM_KEYDOWN || Message.message == WM_KEYUP || Message.message == WM_CHAR;
   if (!key || Message.wParam != VK_RETURN || GetAncestor(Message.hwnd, GA_ROOT) != Form)
     return false;
-  const auto* form = reinterpret_cast<const TNativeForm*>(GetWindowLongPtrW(Form, GWLP_USERDATA));
+  const auto* form = reinterpret_cast<const TWin32Form*>(GetWindowLongPtrW(Form, GWLP_USERDATA));
   const bool repeated = Message.lParam & (1L << 30); // the key was already down
   if (form && Message.message == WM_KEYDOWN && !repeated)
     for (const auto& b : form->buttons)
@@ -403,7 +357,7 @@ bool TNativeForm::TakeReturn(HWND Form, const MSG& Message)
   return true;
 }
 
-void TNativeForm::OnCommand(WPARAM W, LPARAM L)
+void TWin32Form::OnCommand(WPARAM W, LPARAM L)
 {
   if (HIWORD(W) != BN_CLICKED || !L)
     return;
@@ -414,7 +368,7 @@ void TNativeForm::OnCommand(WPARAM W, LPARAM L)
 
 // Typing goes where the focus was when the window was left; the first time, into the
 // first field, with its text selected so that what is typed replaces it.
-void TNativeForm::OnActivate(WPARAM W)
+void TWin32Form::OnActivate(WPARAM W)
 {
   if (LOWORD(W) == WA_INACTIVE) {
     const HWND focus = GetFocus();
@@ -432,7 +386,7 @@ void TNativeForm::OnActivate(WPARAM W)
   }
 }
 
-void TNativeForm::OnDestroy()
+void TWin32Form::OnDestroy()
 {
   for (const auto& t : timers)
     t->Kill();

@@ -5,7 +5,7 @@
 // a handler of its own.
 
 #include "core/trect.h"
-#include "platform/forms.h"
+#include "platform/native.h"
 #include "platform/win32/controls.h"
 
 #include <windows.h>
@@ -14,31 +14,28 @@
 #include <memory>
 #include <vector>
 
-class TBitmap;
 struct TLayout;
 struct TLayoutControl;
 
-class TNativeForm {
+class TWin32Form : public TNativeForm {
 public:
-  explicit TNativeForm(TForm& Owner) : owner(Owner) {}
-  ~TNativeForm();
-  TNativeForm(const TNativeForm&) = delete;
-  TNativeForm& operator=(const TNativeForm&) = delete;
+  explicit TWin32Form(TForm& Owner) : TNativeForm(Owner) {}
+  ~TWin32Form() override;
 
   HWND Handle() const { return handle; }
   // The client's size; minimised, that of the restored window.
   SIZE ClientSize() const;
 
-  // Loading: the window, with the font and scale the layout asks for on this screen,
-  // then one control, placed for the client size the window has now.
-  void MakeWindow(const TLayout& Layout);
-  std::unique_ptr<TObject> MakeControl(const TLayoutControl& Control);
-  TNativeTimer& MakeTimer(int Milliseconds, std::function<void()> Handler);
-
-  // The canvas: what it was last given, copied to the client area in part or whole.
-  void Draw(int X, int Y, TBitmap& Graphic);
-  void Hold();
-  void ReleaseUnlessRemade();
+  int ClientWidth() const override { return ClientSize().cx; }
+  int ClientHeight() const override { return ClientSize().cy; }
+  void Show() override;
+  // The window, with the font and scale the layout asks for on this screen.
+  void MakeWindow(const TLayout& Layout) override;
+  int Scaled(int LayoutPixels) const override;
+  TNativeEdit& MakeEdit(const TLayoutControl& Control, const TRect& Place) override;
+  TNativeButton& MakeButton(const TLayoutControl& Control, const TRect& Place) override;
+  TNativeTimer* MakeTimer(int Milliseconds, std::function<void()> Handler) override;
+  void ShowFrame(const TRect& Copy, bool Whole) override;
 
   // Return within the form Form, from the message loop before the dialog manager
   // sees it, which would send IDOK: on a focused button it presses it once however
@@ -57,45 +54,31 @@ private:
   void OnDpiChanged(int Dpi, const RECT& Suggested);
   void OnDestroy();
 
-  void MoveAnchored();
+  // One of the system's controls, in tab order, with the layout's text, name and
+  // font.
+  HWND MakeControl(const TLayoutControl& Control, const TRect& Place, bool Edit);
   // The font for a screen of Dpi dots per inch, given to every control, and the
-  // places that its line height makes of the layout's.
+  // scale that its line height makes of the layout's places.
   void TakeFontFor(int Dpi);
-  int Scaled(int Pixels) const;
-  void DropHeld();
   // Paints a part of the client area that the system asks for: the frame where it
   // lies, the window's background colour elsewhere.
   void Paint(HDC Target, const RECT& Area);
 
-  TForm& owner;
   HWND handle = nullptr;
   HFONT font = nullptr;
   // The layout's line height, and the font's on this screen, which scale the places.
   int designedLineHeight = 1;
   int lineHeight = 1;
-  // The layout's font and its client size, as it has them for its resolution.
+  // The layout's font, as it has it for its resolution.
   int layoutFontHeight = 0, layoutPixelsPerInch = 96;
-  SIZE layoutSize{};
-  SIZE designedSize{};
   int nextId = 100;
 
-  // Every control, with its place in the layout and the edges it keeps to.
-  struct Anchored {
-    HWND control;
-    TAnchors anchors;
-    TRect layout;   // its place in the layout
-    TRect designed; // that place scaled, in the client size the layout was made for
-  };
-  std::vector<Anchored> anchored;
-  std::vector<std::unique_ptr<TNativeEdit>> edits;
-  std::vector<std::unique_ptr<TNativeButton>> buttons;
-  std::vector<std::unique_ptr<TNativeTimer>> timers;
+  std::vector<std::unique_ptr<TWin32Edit>> edits;
+  std::vector<std::unique_ptr<TWin32Button>> buttons;
+  std::vector<std::unique_ptr<TWin32Timer>> timers;
   // The control that had the focus when the window was last left, if any.
   HWND lastFocus = nullptr;
-
-  TBitmap* shown = nullptr;
-  RECT shownArea{};
-  HDC held = nullptr;
-  HBITMAP heldPixels = nullptr;
-  HGDIOBJ heldInitial = nullptr;
 };
+
+// The form's window, for the tests that look at it.
+HWND HandleOf(const TNativeForm& Form);

@@ -62,9 +62,22 @@ TGdiSurface::~TGdiSurface()
   DeleteDC(dc);
 }
 
-HBITMAP TGdiSurface::TakeReplaced()
+std::unique_ptr<TSurface> TGdiSurface::TakeReplaced()
 {
-  return std::exchange(replaced, nullptr);
+  if (!replaced)
+    return nullptr;
+  const HBITMAP frame = std::exchange(replaced, nullptr);
+  // Without a context of its own the frame cannot be shown: the window then paints
+  // its background until the next one.
+  try {
+    auto kept = std::make_unique<TGdiSurface>();
+    kept->pixels = frame;
+    kept->initial = SelectObject(kept->dc, frame);
+    return kept;
+  } catch (const std::exception&) {
+    DeleteObject(frame);
+    return nullptr;
+  }
 }
 
 bool TGdiSurface::Resize(int Width, int Height)

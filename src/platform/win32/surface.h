@@ -25,11 +25,8 @@ public:
   // The memory device context that holds the pixels, for copying from it.
   HDC Handle() const { return dc; }
 
-  // Around a resize, for the window to go on showing the last frame: while kept,
-  // the first pixels that a new size replaces are not freed but handed over by
-  // TakeReplaced (nullptr when none were replaced), with no copy.
-  void KeepReplaced(bool Keep) { keepReplaced = Keep; }
-  HBITMAP TakeReplaced();
+  void KeepReplaced(bool Keep) override { keepReplaced = Keep; }
+  std::unique_ptr<TSurface> TakeReplaced() override;
 
 private:
   HDC dc = nullptr;

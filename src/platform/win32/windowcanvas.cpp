@@ -1,91 +1,42 @@
-// The form's canvas on Windows: what it was last given, copied to the client area
-// by GDI, in part or whole.
+// The form's canvas on Windows: the frame's pixels copied to the client area by GDI.
 
-#include "platform/forms.h"
-
-#include "platform/graphics.h"
 #include "platform/win32/forms.h"
 #include "platform/win32/surface.h"
 
-void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
+void TWin32Form::ShowFrame(const TRect& Copy, bool Whole)
 {
-  form.Native().Draw(X, Y, Graphic);
-}
-
-void TNativeForm::Draw(int X, int Y, TBitmap& Graphic)
-{
-  DropHeld();
-  const RECT area = Graphic.Empty() ? RECT{} : RECT{X, Y, X + Graphic.Width(), Y + Graphic.Height()};
-  const bool sameImage = shown == &Graphic && EqualRect(&shownArea, &area);
-  const TRect changed = Graphic.TakeChanged();
-  const RECT previous = shownArea;
-  shown = &Graphic;
-  shownArea = area;
-  if (!sameImage) {
+  if (Whole) {
     // A new place or size: the system paints it all, the frame and the background
     // around it, at once.
-    RECT both;
-    UnionRect(&both, &previous, &area);
+    const RECT both{Copy.Left, Copy.Top, Copy.Right, Copy.Bottom};
     InvalidateRect(handle, &both, FALSE);
     UpdateWindow(handle);
     return;
   }
-  if (changed.IsEmpty())
+  TSurface* frame = FramePixels();
+  if (!frame)
     return;
-  const RECT copy{changed.Left + X, changed.Top + Y, changed.Right + X, changed.Bottom + Y};
+  const TRect area = FrameArea();
   if (HDC target = GetDC(handle)) {
-    BitBlt(target, copy.left, copy.top, copy.right - copy.left, copy.bottom - copy.top,
-           SurfaceOf(Graphic).Handle(), changed.Left, changed.Top, SRCCOPY);
+    BitBlt(target, Copy.Left, Copy.Top, Copy.Right - Copy.Left, Copy.Bottom - Copy.Top,
+           static_cast<TGdiSurface&>(*frame).Handle(), Copy.Left - area.Left, Copy.Top - area.Top, SRCCOPY);
     ReleaseDC(handle, target);
   }
 }
 
-void TNativeForm::Hold()
-{
-  DropHeld();
-  if (shown)
-    SurfaceOf(*shown).KeepReplaced(true);
-}
-
-void TNativeForm::ReleaseUnlessRemade()
-{
-  if (!shown)
-    return;
-  SurfaceOf(*shown).KeepReplaced(false);
-  // Remade: the frame it had is what the window goes on showing.
-  if (HBITMAP frame = SurfaceOf(*shown).TakeReplaced()) {
-    held = CreateCompatibleDC(nullptr);
-    if (!held) {
-      DeleteObject(frame);
-      return;
-    }
-    heldPixels = frame;
-    heldInitial = SelectObject(held, heldPixels);
-  }
-}
-
-void TNativeForm::DropHeld()
-{
-  if (held) {
-    SelectObject(held, heldInitial);
-    DeleteDC(held);
-  }
-  if (heldPixels)
-    DeleteObject(heldPixels);
-  held = nullptr;
-  heldPixels = nullptr;
-}
-
-void TNativeForm::Paint(HDC Target, const RECT& Area)
+void TWin32Form::Paint(HDC Target, const RECT& Area)
 {
   // The window's own device context keeps its clipping: what is excluded here is
   // given back, or the frames after it would not show.
   const int saved = SaveDC(Target);
+  const TSurface* frame = FramePixels();
+  const TRect a = FrameArea();
+  const RECT shownArea{a.Left, a.Top, a.Right, a.Bottom};
   RECT image{};
-  if (shown && !shown->Empty() && IntersectRect(&image, &Area, &shownArea)) {
-    HDC source = held ? held : SurfaceOf(*shown).Handle();
-    BitBlt(Target, image.left, image.top, image.right - image.left, image.bottom - image.top, source,
-           image.left - shownArea.left, image.top - shownArea.top, SRCCOPY);
+  if (frame && IntersectRect(&image, &Area, &shownArea)) {
+    BitBlt(Target, image.left, image.top, image.right - image.left, image.bottom - image.top,
+           static_cast<const TGdiSurface&>(*frame).Handle(), image.left - shownArea.left,
+           image.top - shownArea.top, SRCCOPY);
     ExcludeClipRect(Target, image.left, image.top, image.right, image.bottom);
   }
   FillRect(Target, &Area, GetSysColorBrush(COLOR_BTNFACE));
