@@ -94,6 +94,10 @@ TBitmap::TBitmap() : surface(MakeSurface())
 {
 }
 
+TBitmap::TBitmap(std::unique_ptr<TSurface> Pixels) : surface(std::move(Pixels))
+{
+}
+
 TBitmap::~TBitmap() = default;
 
 void TBitmap::SetWidth(int Value)

@@ -64,7 +64,9 @@ private:
 
 class TBitmap {
 public:
+  // On the platform's own pixels, or on those given.
   TBitmap();
+  explicit TBitmap(std::unique_ptr<TSurface> Pixels);
   ~TBitmap();
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;

@@ -1,0 +1,48 @@
+#pragma once
+
+// Pixels in plain memory, drawn by the program's own code: the fill and the polygon
+// give exactly the pixels that the Windows program's GDI gives, on any platform, for
+// one that has no such drawing of its own.
+
+#include "core/tcolor.h"
+#include "core/tpoint.h"
+#include "core/trect.h"
+#include "platform/surface.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+class TPixelSurface : public TSurface {
+public:
+  // Refuses an image of more than MaxBytes.
+  explicit TPixelSurface(long long MaxBytes) : maxBytes(MaxBytes) {}
+
+  bool Resize(int Width, int Height) override;
+  bool HasPixels() const override { return !pixels.empty(); }
+  void Fill(const TRect& Rect, TColor Color) override;
+  void Polygon(std::span<const TPoint> Points, TColor Pen, TColor Brush) override;
+  void Finish() override {}
+  void KeepReplaced(bool Keep) override { keepReplaced = Keep; }
+  std::unique_ptr<TSurface> TakeReplaced() override;
+
+  int Width() const { return width; }
+  int Height() const { return height; }
+  // Row by row from the top, each pixel 0x00RRGGBB.
+  std::span<const std::uint32_t> Pixels() const { return pixels; }
+
+private:
+  void Span(int Y, int Left, int Right, std::uint32_t Value);
+  void Plot(int X, int Y, std::uint32_t Value);
+  void FillPolygon(std::span<const TPoint> Points, std::uint32_t Value);
+  void Line(TPoint From, TPoint To, std::uint32_t Value);
+
+  long long maxBytes;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::unique_ptr<TPixelSurface> replaced;
+  bool keepReplaced = false;
+};
