@@ -14,12 +14,15 @@ SANITIZE_BUILD ?= $(BUILD)/sanitize
 # The native 32-bit Windows program, cross-compiled by mingw-w64; tested under Wine.
 WINDOWS_BUILD ?= $(BUILD)/windows
 
-.PHONY: all bootstrap configure run test sanitize windows soak bench fuzz-field install package uninstall clean
+# The program's logic on the null platform: no display, a window in memory.
+NULL_BUILD ?= $(BUILD)/null
+
+.PHONY: all bootstrap configure run test sanitize windows null soak bench fuzz-field install package uninstall clean
 
 # The Debian packages that the goals on the command line need: the program's build
 # for most, more for the tests, and only the cross compiler for `make windows`.
 BOOTSTRAP_GROUPS = $(sort $(if $(filter-out windows clean,$(or $(MAKECMDGOALS),all)),build) \
-  $(if $(filter test soak sanitize fuzz-field,$(MAKECMDGOALS)),test) $(if $(filter windows,$(MAKECMDGOALS)),windows) \
+  $(if $(filter test soak sanitize null fuzz-field,$(MAKECMDGOALS)),test) $(if $(filter windows,$(MAKECMDGOALS)),windows) \
   $(if $(filter bench,$(MAKECMDGOALS)),bench windows wine) $(if $(filter package,$(MAKECMDGOALS)),package))
 
 all: configure
@@ -37,13 +40,14 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl
 	$(BUILD)/cubewhirl
 
-# Both halves run whatever the first one gave; either failing fails the target.
-test: all sanitize windows
+# Every part runs whatever the one before it gave; any failing fails the target.
+test: all sanitize windows null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target cubewhirl_tests
 	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_tests
 	@status=0; \
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE '^soak$$' || status=1; \
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE 'soak' || status=1; \
+	ctest --test-dir $(NULL_BUILD) --output-on-failure -j $(JOBS) || status=1; \
 	if [ $$status -ne 0 ]; then echo "make test: FAILED (see above)"; fi; \
 	exit $$status
 
@@ -51,6 +55,11 @@ sanitize: bootstrap
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCUBEWHIRL_SANITIZE=ON -DCUBEWHIRL_FUZZ=ON $(OWN_FLAGS) >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target all cubewhirl_tests
+
+# The core and window tests on the null platform, built with neither Qt nor Wine.
+null: bootstrap
+	@cmake -S . -B $(NULL_BUILD) -DCUBEWHIRL_PLATFORM=null -DCMAKE_BUILD_TYPE=Release $(OWN_FLAGS) >/dev/null
+	cmake --build $(NULL_BUILD) -j $(JOBS) --target cubewhirl_tests
 
 # build/windows/cubewhirl.exe, and a zip of it with the licence beside it.
 windows: bootstrap

@@ -1,5 +1,7 @@
 #include "platform/layout.h"
 
+#include "core/utf16.h"
+
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
@@ -25,12 +27,7 @@ std::u16string Utf16(std::string_view s)
     for (int k = 1; k <= extra; ++k)
       c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
     i += static_cast<std::size_t>(extra) + 1;
-    if (c >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
+    AppendUtf16(out, c);
   }
   return out;
 }

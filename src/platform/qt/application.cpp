@@ -3,6 +3,7 @@
 #include "platform/qt/application.h"
 
 #include "platform/qt/accessibility.h"
+#include "platform/qt/commandline.h"
 #include "platform/decimalseparator.h"
 #include "platform/errors.h"
 #include "platform/forms.h"
@@ -18,6 +19,7 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -170,6 +172,11 @@ public:
 
 TApplication::TApplication(int& Argc, char** Argv)
 {
+  EndOnTerminationSignals();
+  EndFailuresFromTheStart(Argc > 0 ? Argv[0] : nullptr);
+  MainRuns();
+  if (const auto done = AnswerCommandLine(Argc, Argv))
+    std::exit(*done);
   // Qt is told only the program's name: nothing on the command line changes what
   // the program does.
   static char name[] = "cubewhirl";

@@ -16,7 +16,6 @@ add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s
   -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1 -Wl,--major-os-version,6
   -Wl,--minor-os-version,1 -Wl,--large-address-aware -Wl,--tsaware)
 add_subdirectory(src)
-add_subdirectory(app)
 include(src/platform/win32/distribution.cmake)
 add_subdirectory(bench/win32)
 # GoogleTest's sources come with `make test`; `make windows` alone needs none.

@@ -1,0 +1,55 @@
+// The application, its title and its decimal separator on the null platform.
+
+#include "core/strtofloat.h"
+#include "platform/application.h"
+#include "platform/decimalseparator.h"
+#include "platform/forms.h"
+
+namespace {
+
+std::u16string title;
+
+} // namespace
+
+std::u16string TitleFromFileName(std::u16string_view FileName)
+{
+  const std::size_t slash = FileName.find_last_of(u'/');
+  std::u16string name(FileName.substr(slash == std::u16string_view::npos ? 0 : slash + 1));
+  name = name.substr(0, name.find(u'.'));
+  for (std::size_t k = 1; k < name.size(); ++k)
+    if (name[k] >= u'A' && name[k] <= u'Z')
+      name[k] = static_cast<char16_t>(name[k] - u'A' + u'a');
+  return name;
+}
+
+const std::u16string& ApplicationTitle()
+{
+  return title;
+}
+
+class TNativeApplication {};
+
+TApplication::TApplication(int& Argc, char** Argv)
+{
+  const std::string file = Argc > 0 && Argv && Argv[0] ? Argv[0] : "cubewhirl";
+  title = TitleFromFileName(std::u16string(file.begin(), file.end()));
+  ReadDecimalSeparator();
+}
+
+TApplication::~TApplication() = default;
+
+int TApplication::Run(TForm& Main)
+{
+  Main.Show();
+  return 0;
+}
+
+void EndIfStartingUp(std::exception_ptr) noexcept
+{
+}
+
+// A machine without a locale: the C locale's point.
+void ReadDecimalSeparator()
+{
+  DecimalSeparator = u'.';
+}

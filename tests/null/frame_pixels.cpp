@@ -1,0 +1,9 @@
+#include "frame_pixels.h"
+
+#include "platform/pixelsurface.h"
+
+std::vector<std::uint32_t> FramePixels(TBitmap& Bitmap)
+{
+  const auto& pixels = static_cast<const TPixelSurface&>(Bitmap.Surface()).Pixels();
+  return {pixels.begin(), pixels.end()};
+}
