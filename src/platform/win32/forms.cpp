@@ -276,14 +276,9 @@ LRESULT CALLBACK TWin32Form::WindowProc(HWND Window, UINT Message, WPARAM W, LPA
     return DefWindowProcW(Window, Message, W, L);
   // No exception may cross the system's frames: one that escapes is reported, and
   // the program goes on with its next message.
-  try {
-    return form->Dispatch(Message, W, L);
-  } catch (const std::exception& e) {
-    ReportException(e);
-  } catch (...) {
-    ReportUnknownException();
-  }
-  return 0;
+  LRESULT result = 0;
+  Guarded([&] { result = form->Dispatch(Message, W, L); });
+  return result;
 }
 
 LRESULT TWin32Form::Dispatch(UINT Message, WPARAM W, LPARAM L)
