@@ -13,7 +13,6 @@
 namespace {
 
 std::u16string title;
-HWND mainWindow = nullptr;
 
 } // namespace
 
@@ -51,17 +50,6 @@ void InitApplication()
   ReadDecimalSeparator();
 }
 
-void SetApplicationWindow(HWND Window)
-{
-  if (!mainWindow || !Window)
-    mainWindow = Window;
-}
-
-HWND ApplicationWindow()
-{
-  return mainWindow;
-}
-
 // Windows has no application object: the message loop is the thread's own.
 class TNativeApplication {};
 
@@ -79,6 +67,7 @@ int TApplication::Run(TForm& Main)
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     // The dialog manager's keyboard: Tab and Shift+Tab among the controls; Return
     // is the form's own.
+    const HWND mainWindow = ApplicationWindow();
     if (mainWindow && (TWin32Form::TakeReturn(mainWindow, message) || IsDialogMessageW(mainWindow, &message)))
       continue;
     TranslateMessage(&message);

@@ -5,7 +5,6 @@
 #include "platform/graphics.h"
 #include "platform/layout.h"
 #include "platform/win32/accessibility.h"
-#include "platform/win32/application.h"
 #include "platform/win32/controls.h"
 
 #include <algorithm>
@@ -16,6 +15,8 @@
 namespace {
 
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+HWND mainWindow = nullptr;
 
 const wchar_t* Wide(const std::u16string& Text)
 {
@@ -111,6 +112,17 @@ std::string LayoutText(const char* Name)
   if (!data)
     throw std::runtime_error("The window's layout cannot be read");
   return {static_cast<const char*>(data), SizeofResource(module, found)};
+}
+
+void SetApplicationWindow(HWND Window)
+{
+  if (!mainWindow || !Window)
+    mainWindow = Window;
+}
+
+HWND ApplicationWindow()
+{
+  return mainWindow;
 }
 
 std::unique_ptr<TNativeForm> MakeNativeForm(TForm& Owner)

@@ -80,5 +80,10 @@ private:
   HWND lastFocus = nullptr;
 };
 
+// The first window made is the main one: boxes belong to it, and closing it ends
+// the message loop. Its end is told with nullptr.
+void SetApplicationWindow(HWND Window);
+HWND ApplicationWindow();
+
 // The form's window, for the tests that look at it.
 HWND HandleOf(const TNativeForm& Form);

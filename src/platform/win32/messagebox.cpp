@@ -5,7 +5,7 @@
 
 #include "platform/application.h"
 #include "platform/errors.h"
-#include "platform/win32/application.h"
+#include "platform/win32/forms.h"
 #include "platform/win32/messagebox.h"
 
 void ShowMessage(std::u16string_view Text)
