@@ -1,6 +1,7 @@
 #include "core/softextended.h"
 
 #include <bit>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -11,6 +12,17 @@ constexpr int Bias = 16383;
 constexpr int MaxExponent = 0x7FFF;
 constexpr std::uint64_t IntegerBit = 1ULL << 63;
 constexpr std::uint64_t QuietBit = 1ULL << 62;
+
+// The same bits as another type: std::bit_cast, which the browser's C++ library does
+// not have.
+template <class To, class From>
+To BitsAs(const From& Value)
+{
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &Value, sizeof to);
+  return to;
+}
 
 // What the x87 gives for an invalid operation: the negative quiet NaN.
 constexpr TSoftExtended Indefinite = TSoftExtended::FromBits(0xFFFF, IntegerBit | QuietBit);
@@ -164,7 +176,7 @@ TSoftExtended::TSoftExtended(float Value) : TSoftExtended(static_cast<double>(Va
 
 TSoftExtended::TSoftExtended(double Value)
 {
-  const auto bits = std::bit_cast<std::uint64_t>(Value);
+  const auto bits = BitsAs<std::uint64_t>(Value);
   const bool negative = bits >> 63;
   const int e = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((1ULL << 52) - 1);
@@ -240,12 +252,12 @@ std::uint64_t NarrowBits(TSoftExtended X, int Precision, int MinExponent, int Ma
 
 TSoftExtended::operator float() const
 {
-  return std::bit_cast<float>(static_cast<std::uint32_t>(NarrowBits(*this, 24, -126, 255, 23)));
+  return BitsAs<float>(static_cast<std::uint32_t>(NarrowBits(*this, 24, -126, 255, 23)));
 }
 
 TSoftExtended::operator double() const
 {
-  return std::bit_cast<double>(NarrowBits(*this, 53, -1022, 2047, 52));
+  return BitsAs<double>(NarrowBits(*this, 53, -1022, 2047, 52));
 }
 
 TSoftExtended::operator std::int64_t() const
