@@ -1,5 +1,9 @@
 #include "core/softextended.h"
 
+// Built over 128-bit integers, which every 64-bit compiler and the browser's have.
+// A 32-bit x86 compiler has none, and needs none: its long double is the x87's own.
+#if defined(__SIZEOF_INT128__)
+
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -413,3 +417,5 @@ TSoftExtended Frexp(TSoftExtended X, int* Exponent)
   return TSoftExtended::FromBits(static_cast<std::uint16_t>((u.negative ? 0x8000 : 0) | (Bias - 1)),
                                  u.significand);
 }
+
+#endif

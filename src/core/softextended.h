@@ -4,7 +4,9 @@
 // browser's wasm has IEEE binary128): a sign, a 15-bit exponent and a 64-bit
 // significand whose integer bit is explicit, each operation rounded once to nearest,
 // ties to even, as the x87 does at its default precision. The same bits as the x87
-// gives, for every operand: zeros, subnormals, infinities and NaNs included.
+// gives, for every operand: zeros, subnormals, infinities and NaNs included. Built
+// where the compiler has 128-bit integers (not for 32-bit x86, whose long double is
+// the x87's).
 
 #include <compare>
 #include <cstdint>

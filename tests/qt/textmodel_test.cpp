@@ -9,8 +9,12 @@
 
 #include <QCoreApplication>
 
+#include <climits>
+#include <new>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -166,5 +170,69 @@ TEST(Model, TellsEveryChangeOfTheText)
   model.Redo();
   EXPECT_EQ(mirror, model.Slice(0, model.Length()));
 }
+
+// A text of that many units as address space only: mapped, never read.
+class Untouched {
+public:
+  explicit Untouched(qsizetype Units) : bytes(static_cast<std::size_t>(Units) * 2)
+  {
+    address = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (address != MAP_FAILED)
+      text = QString::fromRawData(static_cast<const QChar*>(address), Units);
+  }
+  ~Untouched()
+  {
+    text = QString();
+    if (address != MAP_FAILED)
+      munmap(address, bytes);
+  }
+  Untouched(const Untouched&) = delete;
+  Untouched& operator=(const Untouched&) = delete;
+
+  const QString& Text() const { return text; }
+
+private:
+  std::size_t bytes;
+  void* address = MAP_FAILED;
+  QString text;
+};
+
+struct LongCase {
+  const char* name;
+  const char* text;
+  int anchor, cursor;
+  qsizetype inserted;
+};
+
+// Each makes the text one unit or more past what a position can count.
+const LongCase LongCases[] = {
+    {"AtTheCaret", "abc", 3, 3, qsizetype{INT_MAX} - 2},
+    {"OverASelectionThatWouldGo", "abcdef", 1, 4, qsizetype{INT_MAX} - 2},
+    {"FarPast", "x", 0, 1, qsizetype{1} << 32},
+};
+
+class TooLong : public testing::TestWithParam<LongCase> {};
+
+// Refused whole, before anything changes: the text, the selection and what undo knows
+// stay as they were, and nobody is told of a change.
+TEST_P(TooLong, AnInsertPastTwoTo31UnitsChangesNothing)
+{
+  const LongCase& c = GetParam();
+  TTextModel model;
+  model.SetText(QString::fromUtf8(c.text), false);
+  model.Place(c.anchor, c.cursor);
+  const Untouched huge(c.inserted);
+  ASSERT_EQ(huge.Text().size(), c.inserted) << "no address space for the text";
+  bool told = false;
+  model.Changed = [&](int, const QString&, const QString&) { told = true; };
+  EXPECT_THROW(model.Insert(huge.Text()), std::bad_alloc);
+  EXPECT_EQ(model.Slice(0, model.Length()), QString::fromUtf8(c.text));
+  EXPECT_EQ(model.Anchor(), c.anchor);
+  EXPECT_EQ(model.Cursor(), c.cursor);
+  EXPECT_FALSE(model.IsUndoAvailable());
+  EXPECT_FALSE(told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TooLong, testing::ValuesIn(LongCases), RowName);
 
 } // namespace

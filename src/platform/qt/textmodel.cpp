@@ -83,6 +83,9 @@ void TTextModel::Place(int Anchor, int Cursor)
 
 void TTextModel::Insert(const QString& Text)
 {
+  // An insert that would be refused is refused before the selection goes.
+  if (HasSelection() && !Text.isEmpty())
+    Check(SelectionStart(), SelectionEnd(), Text.size());
   RemoveSelectedText();
   InsertText(Text);
 }
@@ -97,15 +100,20 @@ void TTextModel::Tell(int From, const QString& Removed, const QString& Inserted)
 // text longer than a position can count, throws before anything changes.
 void TTextModel::Replace(int From, int To, const QString& With)
 {
+  Check(From, To, With.size());
+  Change(From, To, With);
+}
+
+void TTextModel::Check(int From, int To, qsizetype Inserted) const
+{
   const std::size_t removed = static_cast<std::size_t>(To - From);
-  const std::size_t inserted = static_cast<std::size_t>(With.size());
+  const std::size_t inserted = static_cast<std::size_t>(Inserted);
   const std::size_t after = static_cast<std::size_t>(Length()) - removed + inserted;
   if (after > static_cast<std::size_t>(INT_MAX))
     throw std::bad_alloc();
   const std::size_t bytes = buffer.BytesToReplace(removed, inserted) + removed * sizeof(char16_t);
   if (bytes >= BigEdit && !RoomFor(bytes + after * CopyBytesPerUnit + Headroom))
     throw std::bad_alloc();
-  Change(From, To, With);
 }
 
 // The change itself, with no check: where the text does not outgrow its room (taking

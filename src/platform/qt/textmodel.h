@@ -82,6 +82,8 @@ private:
   void InsertText(const QString& Text);
   void DeleteAt(int Position, int Count, Op How);
   void Replace(int From, int To, const QString& With);
+  // Throws what Replace would, changing nothing.
+  void Check(int From, int To, qsizetype Inserted) const;
   void Change(int From, int To, const QString& With);
   void Tell(int From, const QString& Removed, const QString& Inserted);
   // An undo or redo step's text: put in at Position, with the caret before or after
