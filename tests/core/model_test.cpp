@@ -6,6 +6,7 @@
 #include "core/cube.h"
 #include "core/floatrules.h"
 
+#include "near_edge_on.h"
 #include "rows.h"
 
 #include <gtest/gtest.h>
@@ -134,19 +135,12 @@ const Sweep Sweeps[] = {
 INSTANTIATE_TEST_SUITE_P(Table, FacingSweep, testing::ValuesIn(Sweeps),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// Angle triples where faces are nearly edge-on: one or two angles tiny or zero,
-// the others anywhere around the circle.
 TEST_F(Model, AgreesNearEdgeOn)
 {
-  const float small[] = {0.0f, 1e-7f, -1e-7f, 3e-6f, -2.5e-5f, 1e-3f};
-  const float any[] = {0.3f, 1.1f, 1.5707964f, 2.5f, 3.1415927f, 4.0f, -0.7f, 100.0f};
-  for (const float a : small)
-    for (const float b : small)
-      for (const float c : any)
-        for (const auto& [x, y, z] : {std::array{a, b, c}, std::array{a, c, b}, std::array{c, a, b}}) {
-          const std::string difference = Differences(x, y, z);
-          EXPECT_EQ(difference, "") << "angles " << x << ", " << y << ", " << z;
-        }
+  for (const auto& [x, y, z] : NearEdgeOnAngles()) {
+    const std::string difference = Differences(x, y, z);
+    EXPECT_EQ(difference, "") << "angles " << x << ", " << y << ", " << z;
+  }
 }
 
 } // namespace

@@ -5,14 +5,12 @@
 #include "core/cube.h"
 #include "core/floatrules.h"
 #include "frame_pixels.h"
+#include "near_edge_on.h"
 #include "platform/graphics.h"
 #include "platform/pixelsurface.h"
-#include "platform/win32/surface.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
-
-#include <windows.h>
 
 #include <array>
 #include <cstdint>
@@ -23,26 +21,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::uint32_t> PixelsOf(TGdiSurface& Surface, int Width, int Height)
-{
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
-  Surface.Finish();
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = Width;
-  info.bmiHeader.biHeight = -Height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  auto* current = static_cast<HBITMAP>(GetCurrentObject(Surface.Handle(), OBJ_BITMAP));
-  if (GetDIBits(Surface.Handle(), current, 0, static_cast<UINT>(Height), out.data(), &info, DIB_RGB_COLORS) !=
-      Height)
-    out.clear();
-  for (std::uint32_t& p : out)
-    p &= 0xFFFFFF;
-  return out;
-}
 
 std::string Describe(const std::vector<TPoint>& Points)
 {
@@ -82,10 +60,10 @@ TEST(Raster, RandomPolygonsGiveGdisPixels)
   const int sequences = std::getenv("RASTER_SEQUENCES") ? std::atoi(std::getenv("RASTER_SEQUENCES")) : 3000;
   int failures = 0;
   for (int n = 0; n < sequences && failures < 3; ++n) {
-    TGdiSurface gdi;
-    TPixelSurface ours(1 << 30);
-    ASSERT_TRUE(gdi.Resize(W, H));
-    ASSERT_TRUE(ours.Resize(W, H));
+    TBitmap gdi;
+    auto pixels = std::make_unique<TPixelSurface>(1 << 30);
+    const TPixelSurface& ours = *pixels;
+    TBitmap mine(std::move(pixels));
     const int corners = 3 + static_cast<int>(random() % 3);
     std::vector<TPoint> points;
     const int spread = n % 4 == 0 ? 80 : 50;
@@ -93,9 +71,13 @@ TEST(Raster, RandomPolygonsGiveGdisPixels)
       points.push_back({static_cast<int>(random() % spread) - (spread - W) / 2,
                         static_cast<int>(random() % spread) - (spread - H) / 2});
     const bool fillOnly = n % 3 == 1;
-    gdi.Polygon(points, fillOnly ? 0x0000FF : 0xFFFFFF, 0x0000FF);
-    ours.Polygon(points, fillOnly ? 0x0000FF : 0xFFFFFF, 0x0000FF);
-    const std::vector<std::uint32_t> theirs = PixelsOf(gdi, W, H);
+    for (TBitmap* b : {&gdi, &mine}) {
+      b->SetSize(W, H);
+      b->Canvas().SetPenColor(fillOnly ? 0x0000FF : 0xFFFFFF);
+      b->Canvas().SetBrushColor(0x0000FF);
+      b->Canvas().Polygon(points);
+    }
+    const std::vector<std::uint32_t> theirs = FramePixels(gdi);
     ASSERT_EQ(theirs.size(), ours.Pixels().size());
     if (!std::equal(theirs.begin(), theirs.end(), ours.Pixels().begin())) {
       ++failures;
@@ -175,17 +157,10 @@ TEST_F(GdiFrames, EveryTickOfTheSweepsIsGdis)
   }
 }
 
-// Angle triples where faces are nearly edge-on: one or two angles tiny or zero, the
-// others anywhere around the circle.
 TEST_F(GdiFrames, NearEdgeOnIsGdis)
 {
-  const float small[] = {0.0f, 1e-7f, -1e-7f, 3e-6f, -2.5e-5f, 1e-3f};
-  const float any[] = {0.3f, 1.1f, 1.5707964f, 2.5f, 3.1415927f, 4.0f, -0.7f, 100.0f};
-  for (const float a : small)
-    for (const float b : small)
-      for (const float c : any)
-        for (const auto& [x, y, z] : {std::array{a, b, c}, std::array{a, c, b}, std::array{c, a, b}})
-          EXPECT_TRUE(Same(x, y, z)) << "angles " << x << ", " << y << ", " << z;
+  for (const auto& [x, y, z] : NearEdgeOnAngles())
+    EXPECT_TRUE(Same(x, y, z)) << "angles " << x << ", " << y << ", " << z;
 }
 
 } // namespace
