@@ -72,12 +72,15 @@ private:
     } depth(nesting);
     const bool done = QApplication::notify(Receiver, Event);
     if (Event->type() == QEvent::Paint && Receiver->isWidgetType() &&
-        static_cast<QWidget*>(Receiver)->isWindow())
+        static_cast<QWidget*>(Receiver)->isWindow()) {
       windowPainted = true;
-    if (windowPainted && nesting == 1) {
-      WindowOpened();
+      // The flush that shows the window comes after its paint: from here a
+      // termination signal closes it as a close does, even one sent at the sight of
+      // its first frame while that flush is still on its way back.
       TerminationSignalsQuitTheLoop();
     }
+    if (windowPainted && nesting == 1)
+      WindowOpened();
     return done;
   }
 
