@@ -7,9 +7,33 @@
 
 #include <X11/extensions/Xdamage.h>
 
+#include <dirent.h>
+
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
+
+// A process's time on a CPU, all its threads, to the nanosecond (the scheduler's
+// count; the tick-based user and system times are too coarse for a frame).
+inline double OnCpuSeconds(pid_t Pid)
+{
+  double total = 0;
+  const std::string tasks = "/proc/" + std::to_string(Pid) + "/task";
+  if (DIR* dir = opendir(tasks.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.')
+        continue;
+      std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+      long long nanoseconds = 0;
+      if (in >> nanoseconds)
+        total += static_cast<double>(nanoseconds) / 1e9;
+    }
+    closedir(dir);
+  }
+  return total;
+}
 
 // Counts the window's frames over Span, after what was pending has arrived; Start
 // runs as the count starts and Stop as it ends, to take readings. The frames, and

@@ -38,26 +38,6 @@ bool InPrefix(pid_t Pid)
   return false;
 }
 
-// A process's time on a CPU, all its threads, to the nanosecond (the scheduler's
-// count; the tick-based user and system times are too coarse for a tick).
-double OnCpuSeconds(pid_t Pid)
-{
-  double total = 0;
-  const std::string tasks = "/proc/" + std::to_string(Pid) + "/task";
-  if (DIR* dir = opendir(tasks.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] == '.')
-        continue;
-      std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
-      long long nanoseconds = 0;
-      if (in >> nanoseconds)
-        total += static_cast<double>(nanoseconds) / 1e9;
-    }
-    closedir(dir);
-  }
-  return total;
-}
-
 double PrefixCpuSeconds()
 {
   double total = 0;

@@ -1,14 +1,18 @@
 // The whole program under a real X server (Xvfb): how long until the first frame is
 // on screen, how many frames reach the window each second, and how much CPU the
 // program and the X server use together, in the window's first size and maximised
-// on a 3840 x 2160 screen.
+// on a 3840 x 2160 screen; and a frame's CPU beside the floor's (xfloor.cpp), in
+// interleaved rounds at both sizes.
 
 #include "frames.h"
 #include "xharness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -45,6 +49,45 @@ void Print(const char* name, const Load& l)
 {
   std::printf("  %-10s %6.1f frames/s   CPU: program %5.1f%%, X server %5.1f%%, together %5.1f%%\n", name,
               l.ticksPerSecond, 100 * l.programCpu, 100 * l.serverCpu, 100 * (l.programCpu + l.serverCpu));
+}
+
+// A frame's CPU in milliseconds, the client's and the X server's, over the frames
+// that reached the window; negative when none came.
+double FrameCost(XSession& x, Window W, pid_t Client, std::chrono::seconds Span)
+{
+  double own = 0, server = 0;
+  const Counted counted = CountFrames(
+      x, W, Span,
+      [&] {
+        own = -OnCpuSeconds(Client);
+        server = -OnCpuSeconds(x.ServerPid());
+      },
+      [&] {
+        own += OnCpuSeconds(Client);
+        server += OnCpuSeconds(x.ServerPid());
+      });
+  return counted.frames > 0 ? 1000 * (own + server) / static_cast<double>(counted.frames) : -1;
+}
+
+// The floor at a size: started, measured, ended.
+double FloorCost(XSession& x, int Width, int Height, std::chrono::seconds Span)
+{
+  const pid_t floor = Spawn({XFLOOR, std::to_string(Width), std::to_string(Height)},
+                            {"DISPLAY=" + x.DisplayName()}, DevNull(), DevNull());
+  Window window = 0;
+  if (floor <= 0 || !Eventually([&] { return (window = x.Find("Cubewhirl floor")) != 0; }))
+    return -1;
+  std::this_thread::sleep_for(500ms);
+  const double cost = FrameCost(x, window, floor, Span);
+  x.AskToClose(window);
+  WaitExit(floor, 10s);
+  return cost;
+}
+
+double Median(std::vector<double> Values)
+{
+  std::sort(Values.begin(), Values.end());
+  return Values[Values.size() / 2];
 }
 
 } // namespace
@@ -89,6 +132,45 @@ int main()
               ratio <= 2 ? "met" : "MISSED");
   const bool rate = small.ticksPerSecond >= 98 && large.ticksPerSecond >= 98;
   std::printf("Frames a second at both sizes at least 98: %s\n", rate ? "met" : "MISSED");
+
+  // The program stopped while the floor runs, so that the server serves one client.
+  constexpr int Rounds = 3;
+  struct Size {
+    const char* name;
+    int width, height;
+  };
+  double programAt[2] = {}, floorAt[2] = {};
+  const Size sizes[] = {{"683x446", 683, 446}, {"3840x2160", 3840, 2160}};
+  for (int k = 0; k < 2; ++k) {
+    x.Resize(window, sizes[k].width, sizes[k].height);
+    Eventually([&] { return x.Attributes(window).width == sizes[k].width; });
+    std::vector<double> programs, floors;
+    for (int round = 0; round < Rounds; ++round) {
+      programs.push_back(FrameCost(x, window, program, 3s));
+      Freeze(program);
+      floors.push_back(FloorCost(x, sizes[k].width, sizes[k].height, 3s));
+      Thaw(program);
+    }
+    if (*std::min_element(programs.begin(), programs.end()) < 0 ||
+        *std::min_element(floors.begin(), floors.end()) < 0) {
+      std::fprintf(stderr, "xbench: a run beside the floor showed no frames\n");
+      return 1;
+    }
+    programAt[k] = Median(programs);
+    floorAt[k] = Median(floors);
+  }
+  std::printf(
+      "Beside the floor (Xlib and MIT-SHM, the same cube over the same rectangle), %d interleaved\n"
+      "rounds of 3 s, CPU a frame (the client and the X server), medians:\n",
+      Rounds);
+  for (int k = 0; k < 2; ++k) {
+    const double r = programAt[k] / floorAt[k];
+    std::printf("  %-10s program %.3f ms, floor %.3f ms: %.2f (target at most 1.5): %s\n", sizes[k].name,
+                programAt[k], floorAt[k], r, r <= 1.5 ? "met" : "MISSED");
+  }
+  const double growth = programAt[1] / programAt[0];
+  std::printf("The program's 3840x2160 frame / its 683x446 frame: %.2f (target at most 1.2): %s\n", growth,
+              growth <= 1.2 ? "met" : "MISSED");
   x.AskToClose(window);
   WaitExit(program, 5s);
   return 0;

@@ -21,14 +21,27 @@ long long FloorDiv(long long N, long long D)
 
 } // namespace
 
+TPixelSurface::TPixelSurface(std::span<std::uint32_t> Shared, int Width, int Height)
+    : maxBytes(0), width(Width), height(Height), shared(true), pixels(Shared)
+{
+}
+
 bool TPixelSurface::Resize(int Width, int Height)
 {
-  if (keepReplaced && !replaced && !pixels.empty()) {
+  if (shared) {
+    if (Width != width || Height != height)
+      return false;
+    std::fill(pixels.begin(), pixels.end(), 0);
+    return true;
+  }
+  if (keepReplaced && !replaced && !own.empty()) {
     replaced = std::make_unique<TPixelSurface>(maxBytes);
     replaced->width = width;
     replaced->height = height;
-    replaced->pixels = std::move(pixels);
+    replaced->own = std::move(own);
+    replaced->pixels = replaced->own;
   }
+  own = {};
   pixels = {};
   width = height = 0;
   if (Width <= 0 || Height <= 0)
@@ -36,10 +49,11 @@ bool TPixelSurface::Resize(int Width, int Height)
   if (static_cast<long long>(Width) * Height * 4 > maxBytes)
     return false;
   try {
-    pixels.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), 0);
+    own.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
+  pixels = own;
   width = Width;
   height = Height;
   return true;
@@ -57,7 +71,7 @@ void TPixelSurface::Span(int Y, int Left, int Right, std::uint32_t Value)
   Left = std::max(Left, 0);
   Right = std::min(Right, width);
   if (Left < Right) {
-    auto row = pixels.begin() + static_cast<std::ptrdiff_t>(Y) * width;
+    const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(Y) * width;
     std::fill(row + Left, row + Right, Value);
   }
 }

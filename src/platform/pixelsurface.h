@@ -19,6 +19,10 @@ class TPixelSurface : public TSurface {
 public:
   // Refuses an image of more than MaxBytes.
   explicit TPixelSurface(long long MaxBytes) : maxBytes(MaxBytes) {}
+  // Draws on pixels that another owns (an image the display shares with the
+  // program), Width x Height of them row by row; they are never remade for another
+  // size.
+  TPixelSurface(std::span<std::uint32_t> Shared, int Width, int Height);
 
   bool Resize(int Width, int Height) override;
   bool HasPixels() const override { return !pixels.empty(); }
@@ -42,7 +46,9 @@ private:
   long long maxBytes;
   int width = 0;
   int height = 0;
-  std::vector<std::uint32_t> pixels;
+  bool shared = false;
+  std::vector<std::uint32_t> own;
+  std::span<std::uint32_t> pixels;
   std::unique_ptr<TPixelSurface> replaced;
   bool keepReplaced = false;
 };
