@@ -4,7 +4,10 @@
 // A 32-bit x86 compiler has none, and needs none: its long double is the x87's own.
 #if defined(__SIZEOF_INT128__)
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -323,10 +326,10 @@ TSoftExtended operator/(TSoftExtended A, TSoftExtended B)
   // the lowest bit.
   const U128 numerator = U128{a.significand} << 63;
   const auto quotient = static_cast<std::uint64_t>(numerator / b.significand);
-  const auto remainder = static_cast<std::uint64_t>(numerator % b.significand);
+  const auto remainder = static_cast<std::uint64_t>(numerator - U128{quotient} * b.significand);
   const U128 scaled = U128{remainder} << 64;
   const auto more = static_cast<std::uint64_t>(scaled / b.significand);
-  const bool left = scaled % b.significand != 0;
+  const bool left = scaled - U128{more} * b.significand != 0;
   const U128 m = (U128{quotient} << 64) | more | left;
   return RoundPack(negative, a.exponent - b.exponent, m);
 }
@@ -369,26 +372,24 @@ TSoftExtended Sqrt(TSoftExtended X)
   } else {
     radicand >>= 1;
   }
-  // Digit by digit: the root's 64 bits, and whether anything is left.
-  U128 root = 0, remainder = 0;
-  for (int k = 63; k >= 0; --k) {
-    remainder = (remainder << 2) | ((radicand >> (2 * k + 0)) & 3);
-    const U128 trial = (root << 2) | 1;
-    root <<= 1;
-    if (remainder >= trial) {
-      remainder -= trial;
-      root |= 1;
-    }
-  }
-  // One more bit, and the rest as the lowest.
-  remainder <<= 2;
-  const U128 trial = (root << 2) | 1;
-  U128 m = (root << 64);
-  if (remainder >= trial) {
-    remainder -= trial;
-    m |= U128{1} << 63;
-  }
-  m |= remainder != 0;
+  // The root's 64 bits: the double's root (good to about 2^11, and kept below 2^64),
+  // one Newton step, and the last unit put right.
+  constexpr double belowTwoTo64 = 18446744073709549568.0;
+  auto root = static_cast<std::uint64_t>(std::min(std::sqrt(static_cast<double>(radicand)), belowTwoTo64));
+  root = static_cast<std::uint64_t>((U128{root} + radicand / root) / 2);
+  while (U128{root} * root > radicand)
+    --root;
+  while (root != UINT64_MAX && U128{root + 1} * (root + 1) <= radicand)
+    ++root;
+  // What is left gives the next bit: (r + 1/2)^2 is r^2 + r + 1/4, so the root is past
+  // r + 1/2 exactly where more than r is left (never at it); and below it, whether
+  // anything is left at all.
+  const U128 remainder = radicand - U128{root} * root;
+  U128 m = U128{root} << 64;
+  if (remainder > root)
+    m |= (U128{1} << 63) | 1;
+  else
+    m |= remainder != 0;
   return RoundPack(false, u.exponent / 2, m);
 }
 

@@ -624,10 +624,13 @@ std::vector<int> Boundaries(const OracleCase& c)
   for (const Step& s : c.steps)
     if (const auto* p = std::get_if<Pointer>(&s); p && p->x.from == X::Boundary)
       used.push_back(p->x.at);
+  const QString text = QString::fromUtf8(c.text);
+  std::vector<int> xs(static_cast<std::size_t>(text.size()) + 1);
+  if (used.empty())
+    return xs;
   QLineEdit probe;
   probe.resize(c.width, 24);
-  probe.setText(QString::fromUtf8(c.text));
-  std::vector<int> xs(static_cast<std::size_t>(probe.text().size()) + 1);
+  probe.setText(text);
   for (int i : used) {
     probe.setCursorPosition(i);
     Paint(probe);
@@ -816,8 +819,9 @@ Generated Generate(std::mt19937& Random)
   // One in twenty is longer than is laid out whole, from the wider pieces.
   const bool long_ = pick(20) == 0;
   if (long_) {
+    // Each of them one UTF-16 unit: the length is counted, not measured again.
     static const char* const wide[] = {"0", "1", ",", "a", "b", " ", "\xd7\x90", "\xe4\xb8\xad", "E"};
-    while (QString::fromStdString(g.text).size() <= 4096 + pick(2000))
+    for (qsizetype units = QString::fromStdString(g.text).size(); units <= 4096 + pick(2000); ++units)
       g.text += wide[pick(static_cast<int>(std::size(wide)))];
   }
   g.clipboard = pick(2) ? pieces[pick(static_cast<int>(std::size(pieces)))] : "";
