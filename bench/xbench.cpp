@@ -25,24 +25,37 @@ struct Load {
   double serverCpu;
 };
 
-// The frames that reach the window over a while, and the CPU they took.
-Load Measure(XSession& x, Window window, pid_t program, std::chrono::seconds span)
+// The frames that reach the window over a while, and the CPU the client and the X
+// server took for them (the scheduler's time, to the nanosecond).
+struct Used {
+  long frames = 0;
+  double seconds = 0, client = 0, server = 0;
+};
+
+Used Measured(XSession& x, Window W, pid_t Client, std::chrono::seconds Span)
 {
-  double cpuProgram = 0, cpuServer = 0;
+  Used used;
   const Counted counted = CountFrames(
-      x, window, span,
+      x, W, Span,
       [&] {
-        cpuProgram = -CpuSeconds(program);
-        cpuServer = -CpuSeconds(x.ServerPid());
+        used.client = -OnCpuSeconds(Client);
+        used.server = -OnCpuSeconds(x.ServerPid());
       },
       [&] {
-        cpuProgram += CpuSeconds(program);
-        cpuServer += CpuSeconds(x.ServerPid());
+        used.client += OnCpuSeconds(Client);
+        used.server += OnCpuSeconds(x.ServerPid());
       });
-  if (counted.seconds <= 0)
+  used.frames = counted.frames;
+  used.seconds = counted.seconds;
+  return used;
+}
+
+Load Measure(XSession& x, Window window, pid_t program, std::chrono::seconds span)
+{
+  const Used u = Measured(x, window, program, span);
+  if (u.seconds <= 0)
     return {};
-  return {static_cast<double>(counted.frames) / counted.seconds, cpuProgram / counted.seconds,
-          cpuServer / counted.seconds};
+  return {static_cast<double>(u.frames) / u.seconds, u.client / u.seconds, u.server / u.seconds};
 }
 
 void Print(const char* name, const Load& l)
@@ -51,22 +64,12 @@ void Print(const char* name, const Load& l)
               l.ticksPerSecond, 100 * l.programCpu, 100 * l.serverCpu, 100 * (l.programCpu + l.serverCpu));
 }
 
-// A frame's CPU in milliseconds, the client's and the X server's, over the frames
-// that reached the window; negative when none came.
+// A frame's CPU in milliseconds, the client's and the X server's; negative when no
+// frame came.
 double FrameCost(XSession& x, Window W, pid_t Client, std::chrono::seconds Span)
 {
-  double own = 0, server = 0;
-  const Counted counted = CountFrames(
-      x, W, Span,
-      [&] {
-        own = -OnCpuSeconds(Client);
-        server = -OnCpuSeconds(x.ServerPid());
-      },
-      [&] {
-        own += OnCpuSeconds(Client);
-        server += OnCpuSeconds(x.ServerPid());
-      });
-  return counted.frames > 0 ? 1000 * (own + server) / static_cast<double>(counted.frames) : -1;
+  const Used u = Measured(x, W, Client, Span);
+  return u.frames > 0 ? 1000 * (u.client + u.server) / static_cast<double>(u.frames) : -1;
 }
 
 // The floor at a size: started, measured, ended.

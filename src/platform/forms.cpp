@@ -182,7 +182,9 @@ void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
   const TRect copy = sameImage ? changed : Union(shownArea, area);
   shown = &Graphic;
   shownArea = area;
-  lastCopy = Intersection(copy, TRect{0, 0, form.ClientWidth(), form.ClientHeight()});
+  // Not cut to the client here: every platform's window shows only what lies in it,
+  // and the client's size is not asked for at every tick.
+  lastCopy = copy;
   if (!lastCopy.IsEmpty())
     form.native->ShowFrame(lastCopy, !sameImage);
 }

@@ -53,7 +53,8 @@ public:
   // full copy would.
   void Draw(int X, int Y, TBitmap& Graphic);
 
-  // The part of the client area that the last Draw sent to the screen.
+  // What the last Draw sent to the screen, in the client's coordinates; the window
+  // shows the part of it that lies in the client.
   TRect LastCopy() const { return lastCopy; }
 
 private:

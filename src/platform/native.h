@@ -88,10 +88,11 @@ public:
   // has none to give.
   virtual TNativeTimer* MakeTimer(int Milliseconds, std::function<void()> Handler) = 0;
 
-  // Copy, a part of the client area, shows something new: the frame's pixels where
-  // they lie (FramePixels, FrameArea), the window's background elsewhere. Whole when
-  // the frame moved or changed its size, so that the system may paint the window's
-  // own way; otherwise only the pixels of Copy changed.
+  // Copy, in the client's coordinates and perhaps reaching past it, shows something
+  // new: the frame's pixels where they lie (FramePixels, FrameArea), the window's
+  // background elsewhere, within the client. Whole when the frame moved or changed
+  // its size, so that the system may paint the window's own way; otherwise only the
+  // pixels of Copy changed.
   virtual void ShowFrame(const TRect& Copy, bool Whole) = 0;
 
 protected:
