@@ -72,21 +72,21 @@ void TForm::LoadLayout(const char* Name)
   layoutHeight = layout.ClientHeight;
   // Made in tab order, which the focus follows.
   for (const TLayoutControl& c : layout.Controls) {
-    const TRect place{c.Left, c.Top, c.Left + c.Width, c.Top + c.Height};
-    const TAnchors anchors{c.AnchorLeft, c.AnchorTop, c.AnchorRight, c.AnchorBottom};
-    anchored.push_back({nullptr, place, anchors});
-    const TRect now = PlaceOf(anchored.back());
+    Anchored a{nullptr,
+               {c.Left, c.Top, c.Left + c.Width, c.Top + c.Height},
+               {c.AnchorLeft, c.AnchorTop, c.AnchorRight, c.AnchorBottom}};
     if (c.ClassName == "TEdit") {
-      TNativeEdit& edit = native->MakeEdit(c, now);
-      anchored.back().control = &edit;
+      TNativeEdit& edit = native->MakeEdit(c, PlaceOf(a));
+      a.control = &edit;
       components.emplace_back(c.Name, std::make_unique<TEdit>(edit));
     } else if (c.ClassName == "TButton") {
-      TNativeButton& button = native->MakeButton(c, now);
-      anchored.back().control = &button;
+      TNativeButton& button = native->MakeButton(c, PlaceOf(a));
+      a.control = &button;
       components.emplace_back(c.Name, std::make_unique<TButton>(button));
     } else {
       throw std::runtime_error("The window's layout names an unknown control");
     }
+    anchored.push_back(a);
   }
   handledWidth = ClientWidth();
   handledHeight = ClientHeight();
