@@ -17,13 +17,20 @@ WINDOWS_BUILD ?= $(BUILD)/windows
 # The program's logic on the null platform: no display, a window in memory.
 NULL_BUILD ?= $(BUILD)/null
 
-.PHONY: all bootstrap configure run test sanitize windows null soak bench fuzz-field install package uninstall clean
+# The same in the browser's wasm, built by emscripten; tested under node.
+WASM_BUILD ?= $(BUILD)/wasm
+# emcc's own scripts need Debian's JavaScript modules, which a node from elsewhere
+# does not look for.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: all bootstrap configure run test sanitize windows null wasm soak bench fuzz-field install package uninstall clean
 
 # The Debian packages that the goals on the command line need: the program's build
 # for most, more for the tests, and only the cross compiler for `make windows`.
 BOOTSTRAP_GROUPS = $(sort $(if $(filter-out windows clean,$(or $(MAKECMDGOALS),all)),build) \
   $(if $(filter test soak sanitize null fuzz-field,$(MAKECMDGOALS)),test) $(if $(filter windows,$(MAKECMDGOALS)),windows) \
-  $(if $(filter bench,$(MAKECMDGOALS)),bench windows wine) $(if $(filter package,$(MAKECMDGOALS)),package))
+  $(if $(filter bench,$(MAKECMDGOALS)),bench windows wine) $(if $(filter package,$(MAKECMDGOALS)),package) \
+  $(if $(filter wasm,$(MAKECMDGOALS)),web))
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -33,7 +40,8 @@ bootstrap:
 
 configure: bootstrap
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(OWN_FLAGS) \
-	  -DCUBEWHIRL_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) $(CMAKE_FLAGS) >/dev/null
+	  -DCUBEWHIRL_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) -DCUBEWHIRL_WASM_BUILD=$(abspath $(WASM_BUILD)) \
+	  $(CMAKE_FLAGS) >/dev/null
 
 # Only the program: no test, tool or benchmark is built for it.
 run: configure
@@ -41,7 +49,7 @@ run: configure
 	$(BUILD)/cubewhirl
 
 # Every part runs whatever the one before it gave; any failing fails the target.
-test: all sanitize windows null
+test: all sanitize windows null wasm
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target cubewhirl_tests
 	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_tests
 	@status=0; \
@@ -60,6 +68,12 @@ sanitize: bootstrap
 null: bootstrap
 	@cmake -S . -B $(NULL_BUILD) -DCUBEWHIRL_PLATFORM=null -DCMAKE_BUILD_TYPE=Release $(OWN_FLAGS) >/dev/null
 	cmake --build $(NULL_BUILD) -j $(JOBS) --target cubewhirl_tests
+
+# The null platform's tests in wasm; the Linux build's tests run them under node.
+wasm: bootstrap
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WASM_BUILD) -DCUBEWHIRL_PLATFORM=null -DCMAKE_BUILD_TYPE=Release \
+	  $(OWN_FLAGS) >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build $(WASM_BUILD) -j $(JOBS) --target cubewhirl_tests
 
 # build/windows/cubewhirl.exe, and a zip of it with the licence beside it.
 windows: bootstrap

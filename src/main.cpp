@@ -17,9 +17,9 @@ namespace {
 
 constexpr int TickMilliseconds = 10;
 
-long double HalfOf(int Pixels)
+TExtended HalfOf(int Pixels)
 {
-  return static_cast<long double>(Pixels) / 2.0L;
+  return TExtended(Pixels) / TExtended(2);
 }
 
 } // namespace
@@ -67,9 +67,9 @@ void TForm1::Timer1Timer(TObject*)
 {
   // An angle whose next value would leave the float range keeps its value: raising
   // here would open a new report at every tick.
-  TryStoreSingle(AngleX, static_cast<long double>(AngleX) + SpeedX);
-  TryStoreSingle(AngleY, static_cast<long double>(AngleY) + SpeedY);
-  TryStoreSingle(AngleZ, static_cast<long double>(AngleZ) + SpeedZ);
+  TryStoreSingle(AngleX, TExtended(AngleX) + SpeedX);
+  TryStoreSingle(AngleY, TExtended(AngleY) + SpeedY);
+  TryStoreSingle(AngleZ, TExtended(AngleZ) + SpeedZ);
   RotateCube(AngleX, AngleY, AngleZ);
   Canvas.Draw(0, 0, *BackBuffer);
 }

@@ -6,11 +6,13 @@
 // Windows the program's own exact ones stand in (decimal.h, trig.h). The build takes
 // clibrary_glibc.cpp or clibrary_mingw.cpp.
 
+#include "core/extended.h"
+
 #include <cstdint>
 #include <string>
 
 // 0.Digits x 10^Exponent, correctly rounded; Digits are ASCII digits.
-long double LibraryDecimal(const std::string& Digits, std::int64_t Exponent, bool Negative);
+TExtended LibraryDecimal(const std::string& Digits, std::int64_t Exponent, bool Negative);
 
-long double LibrarySin(long double X);
-long double LibraryCos(long double X);
+TExtended LibrarySin(TExtended X);
+TExtended LibraryCos(TExtended X);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <locale.h>
 
-long double LibraryDecimal(const std::string& Digits, std::int64_t Exponent, bool Negative)
+TExtended LibraryDecimal(const std::string& Digits, std::int64_t Exponent, bool Negative)
 {
   // A canonical ASCII form that the C library reads without its locale, and with
   // nothing in it that its own extensions (inf, nan, hexadecimal) could take.
@@ -15,12 +15,12 @@ long double LibraryDecimal(const std::string& Digits, std::int64_t Exponent, boo
   return strtold_l(canonical.c_str(), nullptr, c);
 }
 
-long double LibrarySin(long double X)
+TExtended LibrarySin(TExtended X)
 {
   return std::sin(X);
 }
 
-long double LibraryCos(long double X)
+TExtended LibraryCos(TExtended X)
 {
   return std::cos(X);
 }

@@ -3,17 +3,17 @@
 #include "core/decimal.h"
 #include "core/trig.h"
 
-long double LibraryDecimal(const std::string& Digits, std::int64_t Exponent, bool Negative)
+TExtended LibraryDecimal(const std::string& Digits, std::int64_t Exponent, bool Negative)
 {
   return DecimalToExtended(Digits, Exponent, Negative);
 }
 
-long double LibrarySin(long double X)
+TExtended LibrarySin(TExtended X)
 {
   return ReducedSin(X);
 }
 
-long double LibraryCos(long double X)
+TExtended LibraryCos(TExtended X)
 {
   return ReducedCos(X);
 }

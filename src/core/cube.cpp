@@ -29,9 +29,9 @@ void FillFaces()
 
 void RotateVertices(float AngleX, float AngleY, float AngleZ)
 {
-  using L = long double;
+  using L = TExtended;
   // Each sine and cosine is rounded to float before use, as are the scaled corners;
-  // the matrix entries themselves stay in long double inside each expression.
+  // the matrix entries themselves stay extended inside each expression.
   const L sX = static_cast<float>(Sin(AngleX)), cX = static_cast<float>(Cos(AngleX));
   const L sY = static_cast<float>(Sin(AngleY)), cY = static_cast<float>(Cos(AngleY));
   const L sZ = static_cast<float>(Sin(AngleZ)), cZ = static_cast<float>(Cos(AngleZ));
@@ -58,6 +58,5 @@ bool FaceIsVisible(const TFace& Face)
 
 TPoint ScreenPoint(TVector3 Corner, float CenterX, float CenterY)
 {
-  return {Round(static_cast<long double>(CenterX) + Corner.X),
-          Round(static_cast<long double>(CenterY) + Corner.Y)};
+  return {Round(TExtended(CenterX) + Corner.X), Round(TExtended(CenterY) + Corner.Y)};
 }

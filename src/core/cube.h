@@ -37,5 +37,5 @@ void RotateVertices(float AngleX, float AngleY, float AngleZ);
 bool FaceIsVisible(const TFace& Face);
 
 // The pixel a corner lands on around the centre, rounded half to even from the
-// long double sum.
+// extended sum.
 TPoint ScreenPoint(TVector3 Corner, float CenterX, float CenterY);

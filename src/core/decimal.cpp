@@ -1,7 +1,6 @@
 #include "decimal.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -196,21 +195,16 @@ constexpr std::int64_t MinUnitExponent = -16445; // the smallest subnormal
 constexpr std::int64_t ExponentBias = 16383;
 constexpr std::int64_t MaxUnitExponent = 16383 - 63; // of the largest finite value
 
-// The bits of the 80-bit format, as the x87 keeps them: the significand with its
-// integer bit, then the sign and the biased exponent.
-long double Compose(bool Negative, std::uint64_t Significand, std::uint16_t BiasedExponent)
+// The 80-bit format's fields: the significand with its integer bit, then the sign and
+// the biased exponent.
+TExtended Compose(bool Negative, std::uint64_t Significand, std::uint16_t BiasedExponent)
 {
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &Significand, 8);
-  const std::uint16_t top = static_cast<std::uint16_t>(BiasedExponent | (Negative ? 0x8000u : 0u));
-  std::memcpy(bytes + 8, &top, 2);
-  long double value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
+  return ExtendedFromBits(static_cast<std::uint16_t>(BiasedExponent | (Negative ? 0x8000u : 0u)),
+                          Significand);
 }
 
 // (Value + a fraction, nonzero when Inexact) x 2^Exponent, rounded to the format.
-long double Round(const Natural& Value, bool Inexact, std::int64_t Exponent, bool Negative)
+TExtended Round(const Natural& Value, bool Inexact, std::int64_t Exponent, bool Negative)
 {
   const std::int64_t length = Value.BitLength();
   std::int64_t unit = std::max(length - SignificandBits + Exponent, MinUnitExponent);
@@ -245,7 +239,7 @@ long double Round(const Natural& Value, bool Inexact, std::int64_t Exponent, boo
 
 } // namespace
 
-long double DecimalToExtended(std::string_view Digits, std::int64_t Exponent, bool Negative)
+TExtended DecimalToExtended(std::string_view Digits, std::int64_t Exponent, bool Negative)
 {
   // The value is D x 10^q for the integer D of the digits.
   Natural d = FromDigits(Digits);

@@ -2,53 +2,51 @@
 
 #include "clibrary.h"
 
-#include <cmath>
-
 namespace {
 
 // At and beyond 2^63 the argument has no fractional bits left to reduce; the
 // trigonometric functions give 0 there.
-constexpr long double TrigLimit = 9223372036854775808.0L;
+const TExtended TrigLimit = 0x1p63;
 
 // The largest float plus half its last unit: from here on (the tie goes to the even
 // neighbour, infinity) a value no longer rounds to a finite float. Checked before
 // converting, as converting a value out of range is undefined.
-constexpr long double FloatOverflowEdge = 0x1.ffffffp127L;
+const TExtended FloatOverflowEdge = 0x1.ffffffp127;
 
 } // namespace
 
-bool TryStoreSingle(float& Dest, long double Value) noexcept
+bool TryStoreSingle(float& Dest, TExtended Value) noexcept
 {
-  if (!(std::fabs(Value) < FloatOverflowEdge))
+  if (!(Fabs(Value) < FloatOverflowEdge))
     return false;
   Dest = static_cast<float>(Value);
   return true;
 }
 
-void StoreSingle(float& Dest, long double Value)
+void StoreSingle(float& Dest, TExtended Value)
 {
-  if (std::isnan(Value))
+  if (IsNan(Value))
     throw EInvalidOp();
   if (!TryStoreSingle(Dest, Value))
     throw EOverflow();
 }
 
-std::int32_t Round(long double X)
+std::int32_t Round(TExtended X)
 {
   // nearbyint follows the current rounding mode, which the program leaves at
   // round-to-nearest-even.
-  const long double r = std::nearbyint(X);
-  if (!(r >= -2147483648.0L && r <= 2147483647.0L))
+  const TExtended r = NearbyInt(X);
+  if (!(r >= TExtended(-2147483648.0) && r <= TExtended(2147483647.0)))
     throw EInvalidOp();
-  return static_cast<std::int32_t>(r);
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(r));
 }
 
-long double Sin(long double X)
+TExtended Sin(TExtended X)
 {
-  return std::fabs(X) >= TrigLimit ? 0.0L : LibrarySin(X);
+  return Fabs(X) >= TrigLimit ? TExtended(0) : LibrarySin(X);
 }
 
-long double Cos(long double X)
+TExtended Cos(TExtended X)
 {
-  return std::fabs(X) >= TrigLimit ? 0.0L : LibraryCos(X);
+  return Fabs(X) >= TrigLimit ? TExtended(0) : LibraryCos(X);
 }

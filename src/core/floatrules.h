@@ -1,7 +1,10 @@
 #pragma once
 
-// The program's floating-point rules: values live in float, intermediates in long
-// double, each store rounds once to nearest-even. A store that does not fit raises.
+// The program's floating-point rules: values live in float, intermediates in the
+// x87's extended format (core/extended.h), each store rounds once to nearest-even. A store that does not fit
+// raises.
+
+#include "core/extended.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -24,15 +27,15 @@ public:
 // Rounds Value to float and stores it in Dest. Beyond the float range this raises
 // EOverflow (a NaN raises EInvalidOp) and Dest keeps its value. Values too small
 // become subnormal or zero silently.
-void StoreSingle(float& Dest, long double Value);
+void StoreSingle(float& Dest, TExtended Value);
 
 // As StoreSingle, but reports a value that does not fit by returning false.
-bool TryStoreSingle(float& Dest, long double Value) noexcept;
+bool TryStoreSingle(float& Dest, TExtended Value) noexcept;
 
 // Nearest integer, an exact half to the even neighbour. Outside the 32-bit range,
 // or for a NaN, raises EInvalidOp.
-std::int32_t Round(long double X);
+std::int32_t Round(TExtended X);
 
 // Sine and cosine that give 0 for an argument of magnitude 2^63 or more.
-long double Sin(long double X);
-long double Cos(long double X);
+TExtended Sin(TExtended X);
+TExtended Cos(TExtended X);

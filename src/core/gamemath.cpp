@@ -1,9 +1,9 @@
 #include "gamemath.h"
 
-#include <cmath>
+#include "core/extended.h"
 
 namespace {
-using L = long double;
+using L = TExtended;
 }
 
 TVector3 VecSub(TVector3 A, TVector3 B)
@@ -22,7 +22,7 @@ TVector3 VecCross(TVector3 A, TVector3 B)
 float VecLength(TVector3 V)
 {
   const L sum = (L{V.X} * L{V.X} + L{V.Y} * L{V.Y}) + L{V.Z} * L{V.Z};
-  return static_cast<float>(std::sqrt(sum));
+  return static_cast<float>(Sqrt(sum));
 }
 
 TVector3 VecNormalize(TVector3 V)

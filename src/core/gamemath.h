@@ -1,7 +1,7 @@
 #pragma once
 
 // Three-component vectors in single precision. Every operation computes in
-// long double and rounds each stored component to float exactly once.
+// the extended format and rounds each stored component to float exactly once.
 
 struct TVector3 {
   float X;

@@ -1,5 +1,7 @@
 #include "core/softextended.h"
 
+#include "core/bitsas.h"
+
 // Built over 128-bit integers, which every 64-bit compiler and the browser's have.
 // A 32-bit x86 compiler has none, and needs none: its long double is the x87's own.
 #if defined(__SIZEOF_INT128__)
@@ -19,17 +21,6 @@ constexpr int Bias = 16383;
 constexpr int MaxExponent = 0x7FFF;
 constexpr std::uint64_t IntegerBit = 1ULL << 63;
 constexpr std::uint64_t QuietBit = 1ULL << 62;
-
-// The same bits as another type: std::bit_cast, which the browser's C++ library does
-// not have.
-template <class To, class From>
-To BitsAs(const From& Value)
-{
-  static_assert(sizeof(To) == sizeof(From));
-  To to;
-  std::memcpy(&to, &Value, sizeof to);
-  return to;
-}
 
 // What the x87 gives for an invalid operation: the negative quiet NaN.
 constexpr TSoftExtended Indefinite = TSoftExtended::FromBits(0xFFFF, IntegerBit | QuietBit);
@@ -417,6 +408,29 @@ TSoftExtended Frexp(TSoftExtended X, int* Exponent)
   *Exponent = u.exponent + 1;
   return TSoftExtended::FromBits(static_cast<std::uint16_t>((u.negative ? 0x8000 : 0) | (Bias - 1)),
                                  u.significand);
+}
+
+TSoftExtended NearbyInt(TSoftExtended X)
+{
+  if (X.IsNan())
+    return Quiet(X);
+  if (IsInfinity(X) || IsZero(X))
+    return X;
+  const TUnpacked u = Unpack(X);
+  if (u.exponent >= 63)
+    return X; // no bits below the units
+  if (u.exponent < -1)
+    return Zero(u.negative); // below one half
+  const int drop = 63 - u.exponent;
+  const U128 m = u.significand;
+  auto whole = static_cast<std::uint64_t>(m >> drop);
+  const U128 rest = m & ((U128{1} << drop) - 1), half = U128{1} << (drop - 1);
+  if (rest > half || (rest == half && (whole & 1)))
+    ++whole;
+  if (whole == 0)
+    return Zero(u.negative);
+  const TSoftExtended magnitude(whole);
+  return u.negative ? -magnitude : magnitude;
 }
 
 #endif

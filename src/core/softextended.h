@@ -57,6 +57,10 @@ public:
   // The fraction in [0.5, 1) and the power of two; zeros, infinities and NaNs as they
   // are, with 0.
   friend TSoftExtended Frexp(TSoftExtended X, int* Exponent);
+  // The nearest integer, an exact half to the even one, as the x87 rounds by default.
+  friend TSoftExtended NearbyInt(TSoftExtended X);
+  friend bool IsNan(TSoftExtended X) { return X.IsNan(); }
+  friend bool IsInf(TSoftExtended X) { return (X.signExponent & 0x7FFF) == 0x7FFF && !X.IsNan(); }
 
   bool IsNan() const { return (signExponent & 0x7FFF) == 0x7FFF && (significand << 1) != 0; }
 

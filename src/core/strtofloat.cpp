@@ -3,7 +3,6 @@
 #include "clibrary.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -40,7 +39,7 @@ constexpr std::size_t MaxSignificantDigits = 12000;
 
 } // namespace
 
-long double StrToFloat(std::u16string_view Text)
+TExtended StrToFloat(std::u16string_view Text)
 {
   return StrToFloat(Text, DecimalSeparator);
 }
@@ -112,8 +111,8 @@ TNumberForm ReadForm(std::u16string_view s, char16_t Separator)
   return f;
 }
 
-// The value of a valid form, correctly rounded to long double.
-long double ValueOf(std::u16string_view s, const TNumberForm& f)
+// The value of a valid form, correctly rounded to the extended format.
+TExtended ValueOf(std::u16string_view s, const TNumberForm& f)
 {
   // The digits on both sides of the separator as one run, the point after intCount.
   const std::size_t intCount = f.intEnd - f.intBegin;
@@ -126,7 +125,7 @@ long double ValueOf(std::u16string_view s, const TNumberForm& f)
   while (first < total && digit(first) == u'0')
     ++first;
   if (first == total)
-    return f.negative ? -0.0L : 0.0L;
+    return TExtended(f.negative ? -0.0 : 0.0);
   std::size_t last = total;
   while (digit(last - 1) == u'0')
     --last;
@@ -137,7 +136,7 @@ long double ValueOf(std::u16string_view s, const TNumberForm& f)
   if (scaled > MaxExponent)
     Invalid();
   if (scaled < MinExponent)
-    return f.negative ? -0.0L : 0.0L;
+    return TExtended(f.negative ? -0.0 : 0.0);
 
   std::string digits;
   const std::size_t kept = std::min(last - first, MaxSignificantDigits);
@@ -147,15 +146,15 @@ long double ValueOf(std::u16string_view s, const TNumberForm& f)
   if (kept < last - first)
     digits += '1'; // the last digit dropped is nonzero, as digit(last - 1) is
 
-  const long double value = LibraryDecimal(digits, scaled, f.negative);
-  if (std::isinf(value))
+  const TExtended value = LibraryDecimal(digits, scaled, f.negative);
+  if (IsInf(value))
     Invalid();
   return value;
 }
 
 } // namespace
 
-long double StrToFloat(std::u16string_view Text, char16_t Separator)
+TExtended StrToFloat(std::u16string_view Text, char16_t Separator)
 {
   return ValueOf(Text, ReadForm(Text, Separator));
 }

@@ -5,8 +5,11 @@
 //   (at least one digit or the separator in all), optionally E or e with an
 //   optional sign and digits (possibly none), spaces, end.
 // Only the space counts as a space and only ASCII digits as digits. The value is
-// the decimal correctly rounded to long double; one beyond its range is invalid,
+// the decimal correctly rounded to the extended format
+// (core/extended.h); one beyond its range is invalid,
 // one below it is 0. Invalid text raises EConvertError.
+
+#include "core/extended.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -20,5 +23,5 @@ public:
 // keeps it current. A point until then.
 extern char16_t DecimalSeparator;
 
-long double StrToFloat(std::u16string_view Text);
-long double StrToFloat(std::u16string_view Text, char16_t Separator);
+TExtended StrToFloat(std::u16string_view Text);
+TExtended StrToFloat(std::u16string_view Text, char16_t Separator);

@@ -1,9 +1,9 @@
 #include "rows.h"
+#include "core/bitsas.h"
 #include "core/floatrules.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <cmath>
@@ -16,19 +16,19 @@ using rows::PrintTo;
 
 struct RoundCase {
   const char* name;
-  long double value;
+  TExtended value;
   std::int32_t expected;
 };
 
 const RoundCase RoundCases[] = {
-    {"HalfToEvenDown", 300.5L, 300},
-    {"HalfToEvenUp", 101.5L, 102},
-    {"NegativeHalfToEven", -100.5L, -100},
-    {"JustAboveHalf", 300.50000000000001L, 301},
-    {"JustBelowHalf", 300.49999999999999L, 300},
-    {"Largest", 2147483647.0L, 2147483647},
-    {"Smallest", -2147483648.0L, -2147483647 - 1},
-    {"RoundsDownIntoRange", 2147483647.4L, 2147483647},
+    {"HalfToEvenDown", 300.5, 300},
+    {"HalfToEvenUp", 101.5, 102},
+    {"NegativeHalfToEven", -100.5, -100},
+    {"JustAboveHalf", TExtended(300.5) + TExtended(0x1p-50), 301},
+    {"JustBelowHalf", TExtended(300.5) - TExtended(0x1p-50), 300},
+    {"Largest", 2147483647.0, 2147483647},
+    {"Smallest", -2147483648.0, -2147483647 - 1},
+    {"RoundsDownIntoRange", 2147483647.4, 2147483647},
 };
 
 class Rounding : public testing::TestWithParam<RoundCase> {};
@@ -42,20 +42,20 @@ INSTANTIATE_TEST_SUITE_P(Table, Rounding, testing::ValuesIn(RoundCases), RowName
 
 TEST(Rounding, OutsideTheIntegerRangeRaises)
 {
-  EXPECT_THROW(Round(2147483647.5L), EInvalidOp);
-  EXPECT_THROW(Round(-2147483649.0L), EInvalidOp);
-  EXPECT_THROW(Round(std::numeric_limits<long double>::quiet_NaN()), EInvalidOp);
+  EXPECT_THROW(Round(2147483647.5), EInvalidOp);
+  EXPECT_THROW(Round(-2147483649.0), EInvalidOp);
+  EXPECT_THROW(Round(std::numeric_limits<double>::quiet_NaN()), EInvalidOp);
 }
 
 TEST(StoreSingle, RoundsOnceToNearestEven)
 {
   float f = 0;
-  StoreSingle(f, 0.1L);
+  StoreSingle(f, TExtended(1) / TExtended(10));
   EXPECT_EQ(f, 0.1f);
   // 1 + 2^-24 is a tie between 1 and 1 + 2^-23: the even neighbour is 1.
-  StoreSingle(f, 1.0L + 0x1p-24L);
+  StoreSingle(f, 1.0 + 0x1p-24);
   EXPECT_EQ(f, 1.0f);
-  StoreSingle(f, 1.0L + 0x1p-24L + 0x1p-60L);
+  StoreSingle(f, TExtended(1.0 + 0x1p-24) + TExtended(0x1p-60));
   EXPECT_EQ(f, 1.0f + 0x1p-23f);
 }
 
@@ -63,23 +63,23 @@ TEST(StoreSingle, BeyondTheFloatRangeRaisesAndKeepsTheValue)
 {
   float f = 1.5f;
   // FLT_MAX plus half an ulp is the first value that rounds to infinity.
-  const long double edge = static_cast<long double>(FLT_MAX) + 0x1p103L;
+  const TExtended edge = TExtended(FLT_MAX) + TExtended(0x1p103);
   EXPECT_THROW(StoreSingle(f, edge), EOverflow);
-  EXPECT_THROW(StoreSingle(f, -1e39L), EOverflow);
-  EXPECT_THROW(StoreSingle(f, std::numeric_limits<long double>::quiet_NaN()), EInvalidOp);
+  EXPECT_THROW(StoreSingle(f, -1e39), EOverflow);
+  EXPECT_THROW(StoreSingle(f, std::numeric_limits<double>::quiet_NaN()), EInvalidOp);
   EXPECT_EQ(f, 1.5f);
-  StoreSingle(f, edge - 1e20L);
+  StoreSingle(f, edge - TExtended(1e20));
   EXPECT_EQ(f, FLT_MAX);
 }
 
 TEST(StoreSingle, TooSmallBecomesSubnormalOrZeroSilently)
 {
   float f = 1;
-  StoreSingle(f, 0x1p-149L);
+  StoreSingle(f, 0x1p-149);
   EXPECT_EQ(f, std::numeric_limits<float>::denorm_min());
-  StoreSingle(f, 0x1p-150L); // a tie with 0, which is even
+  StoreSingle(f, 0x1p-150); // a tie with 0, which is even
   EXPECT_EQ(f, 0.0f);
-  StoreSingle(f, -1e-4000L);
+  StoreSingle(f, Ldexp(TExtended(-1), -13300));
   EXPECT_EQ(f, 0.0f);
   EXPECT_TRUE(std::signbit(f));
 }
@@ -87,31 +87,36 @@ TEST(StoreSingle, TooSmallBecomesSubnormalOrZeroSilently)
 TEST(StoreSingle, TryFormReportsWithoutRaising)
 {
   float f = 2;
-  EXPECT_FALSE(TryStoreSingle(f, 1e39L));
+  EXPECT_FALSE(TryStoreSingle(f, 1e39));
   EXPECT_EQ(f, 2.0f);
-  EXPECT_TRUE(TryStoreSingle(f, 3.0L));
+  EXPECT_TRUE(TryStoreSingle(f, 3.0));
   EXPECT_EQ(f, 3.0f);
 }
 
 TEST(Trigonometry, IsZeroFromTwoTo63On)
 {
-  const long double limit = 0x1p63L;
-  for (long double a : {limit, -limit, limit * 2, 3e38L, -1e4000L}) {
-    EXPECT_EQ(Sin(a), 0.0L) << static_cast<double>(a);
-    EXPECT_EQ(Cos(a), 0.0L) << static_cast<double>(a);
+  const TExtended limit = 0x1p63;
+  for (const TExtended a :
+       {limit, -limit, limit * TExtended(2), TExtended(3e38), Ldexp(TExtended(-1), 13300)}) {
+    EXPECT_EQ(Sin(a), TExtended(0)) << static_cast<double>(a);
+    EXPECT_EQ(Cos(a), TExtended(0)) << static_cast<double>(a);
   }
-  const long double below = std::nextafter(limit, 0.0L);
+  // The largest extended value below the limit: 2^63 less one unit of its last place.
+  const TExtended below = limit - TExtended(0.5);
+  EXPECT_NE(Sin(below), TExtended(0));
+  EXPECT_NE(Cos(below), TExtended(0));
+#if LDBL_MANT_DIG == 64
 #if defined(_WIN32)
   // There the sine is our own, exact but for the long double's last place.
   EXPECT_LE(std::fabs(Sin(below) - std::sin(below)),
             std::fabs(std::nextafter(std::sin(below), 1.0L) - std::sin(below)));
-  EXPECT_NE(Sin(below), 0.0L);
 #else
   EXPECT_EQ(Sin(below), std::sin(below));
 #endif
   EXPECT_EQ(Cos(0.5L), std::cos(0.5L));
-  EXPECT_EQ(Sin(0.0L), 0.0L);
-  EXPECT_EQ(Cos(0.0L), 1.0L);
+#endif
+  EXPECT_EQ(Sin(TExtended(0)), TExtended(0));
+  EXPECT_EQ(Cos(TExtended(0)), TExtended(1));
 }
 
 // Float angles far from 0, as the program's grow, with the float sine and cosine that
@@ -148,9 +153,9 @@ TEST(Trigonometry, LargeFloatAnglesGiveTheSameFloatsEverywhere)
       {0xC769CC88, 0x3F633611, 0x3EEBE3F1}, // -59852.5
   };
   for (const Row& r : rows) {
-    const float angle = std::bit_cast<float>(r.angle);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(Sin(angle))), r.sine) << angle;
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(Cos(angle))), r.cosine) << angle;
+    const float angle = BitsAs<float>(r.angle);
+    EXPECT_EQ(BitsAs<std::uint32_t>(static_cast<float>(Sin(angle))), r.sine) << angle;
+    EXPECT_EQ(BitsAs<std::uint32_t>(static_cast<float>(Cos(angle))), r.cosine) << angle;
   }
 }
 

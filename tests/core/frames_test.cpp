@@ -26,8 +26,8 @@ std::unique_ptr<TBitmap> NewBitmap(int Width, int Height)
 
 void Centre(int Width, int Height)
 {
-  StoreSingle(CenterX, static_cast<long double>(Width) / 2);
-  StoreSingle(CenterY, static_cast<long double>(Height) / 2);
+  StoreSingle(CenterX, TExtended(Width) / TExtended(2));
+  StoreSingle(CenterY, TExtended(Height) / TExtended(2));
 }
 
 TEST(Frames, EachEqualsTheSameFrameDrawnOnANewBitmap)
@@ -51,9 +51,8 @@ TEST(Frames, EachEqualsTheSameFrameDrawnOnANewBitmap)
       speedY = chance(0.3) ? 0.0f : uniform(-0.3f, 0.3f);
       speedZ = uniform(-0.3f, 0.3f);
     }
-    ASSERT_TRUE(TryStoreSingle(x, static_cast<long double>(x) + speedX) &&
-                TryStoreSingle(y, static_cast<long double>(y) + speedY) &&
-                TryStoreSingle(z, static_cast<long double>(z) + speedZ));
+    ASSERT_TRUE(TryStoreSingle(x, TExtended(x) + speedX) && TryStoreSingle(y, TExtended(y) + speedY) &&
+                TryStoreSingle(z, TExtended(z) + speedZ));
     RotateCube(x, y, z);
     const std::vector<std::uint32_t> drawn = FramePixels(*BackBuffer);
 

@@ -137,7 +137,9 @@ TEST(FaceNormal, OfCollinearPointsRaisesNoFloatingPointFlag)
 {
   std::feclearexcept(FE_ALL_EXCEPT);
   const TVector3 n = FaceNormal({0, 0, 0}, {1, 1, 1}, {2, 2, 2});
+#if defined(FE_DIVBYZERO) // wasm has no floating-point flags; the zero normal is checked there too
   EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_INVALID));
+#endif
   EXPECT_EQ(n.Z, 0.0f);
 }
 

@@ -3,6 +3,7 @@
 // register (as 32-bit x87 code may) shows as a difference in the last bits, and
 // near edge-on as a face that comes and goes.
 
+#include "core/bitsas.h"
 #include "core/cube.h"
 #include "core/floatrules.h"
 
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -22,7 +22,7 @@ namespace {
 
 using rows::PrintTo;
 
-using L = long double;
+using L = TExtended;
 
 // A store into a float: what is read back has been rounded, whatever the compiler.
 float Stored(L Value)
@@ -45,7 +45,7 @@ TVector3 ModelCross(TVector3 A, TVector3 B)
 TVector3 ModelFaceNormal(TVector3 P0, TVector3 P1, TVector3 P2)
 {
   const TVector3 n = ModelCross(ModelSub(P2, P0), ModelSub(P1, P0));
-  const float length = Stored(std::sqrt((L{n.X} * L{n.X} + L{n.Y} * L{n.Y}) + L{n.Z} * L{n.Z}));
+  const float length = Stored(Sqrt((L{n.X} * L{n.X} + L{n.Y} * L{n.Y}) + L{n.Z} * L{n.Z}));
   if (length == 0.0f)
     return {0.0f, 0.0f, 0.0f};
   return {Stored(L{n.X} / L{length}), Stored(L{n.Y} / L{length}), Stored(L{n.Z} / L{length})};
@@ -70,9 +70,9 @@ std::array<TVector3, 8> ModelRotation(float AngleX, float AngleY, float AngleZ)
 
 bool SameBits(TVector3 A, TVector3 B)
 {
-  return std::bit_cast<std::uint32_t>(A.X) == std::bit_cast<std::uint32_t>(B.X) &&
-         std::bit_cast<std::uint32_t>(A.Y) == std::bit_cast<std::uint32_t>(B.Y) &&
-         std::bit_cast<std::uint32_t>(A.Z) == std::bit_cast<std::uint32_t>(B.Z);
+  return BitsAs<std::uint32_t>(A.X) == BitsAs<std::uint32_t>(B.X) &&
+         BitsAs<std::uint32_t>(A.Y) == BitsAs<std::uint32_t>(B.Y) &&
+         BitsAs<std::uint32_t>(A.Z) == BitsAs<std::uint32_t>(B.Z);
 }
 
 std::string Show(TVector3 V)

@@ -258,6 +258,23 @@ TEST(SoftExtended, PowersOfTwoAreTheX87s)
   }
 }
 
+TEST(SoftExtended, RoundingToIntegersIsTheX87s)
+{
+  Operands operands(23);
+  for (int n = 0; n < Pairs; ++n) {
+    TSoftExtended a = operands.Next();
+    // Most of them where bits lie below the units, halves among them.
+    if (n % 2 == 0 && (a.SignExponent() & 0x7FFF) != 0x7FFF && (a.SignExponent() & 0x7FFF) != 0)
+      a = TSoftExtended::FromBits(
+          static_cast<std::uint16_t>((a.SignExponent() & 0x8000) |
+                                     (16383 - 3 + static_cast<int>(operands.Below(68)))),
+          n % 4 == 0 ? (a.Significand() & ~(~0ULL >> operands.Below(64))) | 1ULL << 63 : a.Significand());
+    const TSoftExtended theirs = Software(std::nearbyint(Hardware(a)));
+    ASSERT_TRUE(Same(NearbyInt(a), theirs))
+        << Bits(a) << ": ours " << Bits(NearbyInt(a)) << ", the x87's " << Bits(theirs);
+  }
+}
+
 } // namespace
 
 #endif

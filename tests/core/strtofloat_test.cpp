@@ -1,9 +1,9 @@
+#include "core/bitsas.h"
 #include "core/floatrules.h"
 #include "core/strtofloat.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cstdio>
 #include <cstdint>
@@ -26,7 +26,7 @@ Outcome Bits(std::uint32_t b)
 }
 Outcome F(float f)
 {
-  return Bits(std::bit_cast<std::uint32_t>(f));
+  return Bits(BitsAs<std::uint32_t>(f));
 }
 const Outcome Invalid{Outcome::Invalid};
 const Outcome Overflow{Outcome::Overflow};
@@ -38,7 +38,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o)
   if (o.kind == Outcome::Overflow)
     return os << "overflow";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "0x%08x (%.9g)", o.bits, static_cast<double>(std::bit_cast<float>(o.bits)));
+  std::snprintf(buf, sizeof buf, "0x%08x (%.9g)", o.bits, static_cast<double>(BitsAs<float>(o.bits)));
   return os << buf;
 }
 
@@ -236,20 +236,20 @@ TEST(TextToSpeed, UsesTheCurrentDecimalSeparator)
 {
   const char16_t saved = DecimalSeparator;
   DecimalSeparator = u',';
-  EXPECT_EQ(StrToFloat(u"0,5"), 0.5L);
+  EXPECT_EQ(StrToFloat(u"0,5"), TExtended(0.5));
   EXPECT_THROW(StrToFloat(u"0.5"), EConvertError);
   DecimalSeparator = u'.';
-  EXPECT_EQ(StrToFloat(u"0.5"), 0.5L);
+  EXPECT_EQ(StrToFloat(u"0.5"), TExtended(0.5));
   EXPECT_THROW(StrToFloat(u"0,5"), EConvertError);
   DecimalSeparator = saved;
 }
 
 TEST(TextToSpeed, GivesTheCorrectlyRoundedLongDouble)
 {
-  EXPECT_EQ(StrToFloat(u"0.1", u'.'), 0.1L);
-  EXPECT_EQ(StrToFloat(u"1e4932", u'.'), 1e4932L);
-  EXPECT_EQ(StrToFloat(u"3.6e-4951", u'.'), 0x1p-16445L);
-  EXPECT_EQ(StrToFloat(u"1.18973149535723176502e4932", u'.'), LDBL_MAX);
+  EXPECT_EQ(StrToFloat(u"0.1", u'.'), TExtended(1) / TExtended(10));
+  EXPECT_EQ(StrToFloat(u"1e4932", u'.'), ExtendedFromBits(0x7FFE, 0xD72CB2A95C7EF6CD));
+  EXPECT_EQ(StrToFloat(u"3.6e-4951", u'.'), ExtendedFromBits(0, 1)); // the smallest subnormal
+  EXPECT_EQ(StrToFloat(u"1.18973149535723176502e4932", u'.'), ExtendedFromBits(0x7FFE, ~0ULL)); // the largest
 }
 
 // The decimal digits of Factor x 5^Power, by schoolbook multiplication.
@@ -283,10 +283,11 @@ TEST(TextToSpeed, SubnormalHalfwayPointsNeedAllTheirDigits)
   auto text = [](const std::u16string& digits, std::u16string_view tail) {
     return Padded(u"0.", 16446 - digits.size(), u'0', digits) + std::u16string(tail);
   };
-  const long double smallest = 0x1p-16445L;
-  EXPECT_EQ(StrToFloat(text(half, u""), u'.'), 0.0L) << "the tie goes to the even 0";
+  const TExtended smallest = ExtendedFromBits(0, 1);
+  EXPECT_EQ(StrToFloat(text(half, u""), u'.'), TExtended(0)) << "the tie goes to the even 0";
   EXPECT_EQ(StrToFloat(text(half, u"0001"), u'.'), smallest);
-  EXPECT_EQ(StrToFloat(text(threeHalves, u""), u'.'), 2 * smallest) << "the tie goes to the even 2";
+  EXPECT_EQ(StrToFloat(text(threeHalves, u""), u'.'), TExtended(2) * smallest)
+      << "the tie goes to the even 2";
   std::u16string justBelow = threeHalves;
   justBelow.back() = u'4'; // from 5, as every power of 5 ends
   EXPECT_EQ(StrToFloat(text(justBelow, u""), u'.'), smallest);

@@ -21,3 +21,9 @@ add_test(NAME windows.unit.smallfonts COMMAND ${CMAKE_CURRENT_LIST_DIR}/with_dis
 set_tests_properties(windows.unit.smallfonts PROPERTIES
   ENVIRONMENT "WINEPREFIX=${WINE_PREFIX_SMALL_FONTS};EXPECTED_DPI=96;EXPECTED_LINE_HEIGHT=11"
   FIXTURES_REQUIRED wine_small_fonts RESOURCE_LOCK wine TIMEOUT 300)
+# The numbers table that this build writes, checked by the Windows program's own
+# numbers: a console program, which needs no display.
+add_test(NAME windows.numbers COMMAND bash -c "set -o pipefail; \"$1\" write | \"$2\" \"$3\" check" numbers
+  $<TARGET_FILE:numbers_table> ${CMAKE_SOURCE_DIR}/scripts/wine-run ${CUBEWHIRL_WINDOWS_BUILD}/tests/win32/numbers_table.exe)
+set_tests_properties(windows.numbers PROPERTIES ENVIRONMENT "WINEPREFIX=${WINE_PREFIX}"
+  FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 300)
