@@ -19,18 +19,21 @@ NULL_BUILD ?= $(BUILD)/null
 
 # The same in the browser's wasm, built by emscripten; tested under node.
 WASM_BUILD ?= $(BUILD)/wasm
+# The program's page: build/web/index.html and its script, by emscripten too.
+WEB_BUILD ?= $(BUILD)/web
+WEB_PORT ?= 8000
 # emcc's own scripts need Debian's JavaScript modules, which a node from elsewhere
 # does not look for.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all bootstrap configure run test sanitize windows null wasm soak bench fuzz-field install package uninstall clean
+.PHONY: all bootstrap configure run test sanitize windows null wasm web web-run soak bench fuzz-field install package uninstall clean
 
 # The Debian packages that the goals on the command line need: the program's build
 # for most, more for the tests, and only the cross compiler for `make windows`.
 BOOTSTRAP_GROUPS = $(sort $(if $(filter-out windows clean,$(or $(MAKECMDGOALS),all)),build) \
   $(if $(filter test soak sanitize null fuzz-field,$(MAKECMDGOALS)),test) $(if $(filter windows,$(MAKECMDGOALS)),windows) \
   $(if $(filter bench,$(MAKECMDGOALS)),bench windows wine) $(if $(filter package,$(MAKECMDGOALS)),package) \
-  $(if $(filter wasm,$(MAKECMDGOALS)),web))
+  $(if $(filter wasm web web-run,$(MAKECMDGOALS)),web))
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -41,6 +44,7 @@ bootstrap:
 configure: bootstrap
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(OWN_FLAGS) \
 	  -DCUBEWHIRL_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) -DCUBEWHIRL_WASM_BUILD=$(abspath $(WASM_BUILD)) \
+	  -DCUBEWHIRL_WEB_BUILD=$(abspath $(WEB_BUILD)) \
 	  $(CMAKE_FLAGS) >/dev/null
 
 # Only the program: no test, tool or benchmark is built for it.
@@ -49,7 +53,7 @@ run: configure
 	$(BUILD)/cubewhirl
 
 # Every part runs whatever the one before it gave; any failing fails the target.
-test: all sanitize windows null wasm
+test: all sanitize windows null wasm web
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target cubewhirl_tests
 	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_tests
 	@status=0; \
@@ -74,6 +78,16 @@ wasm: bootstrap
 	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WASM_BUILD) -DCUBEWHIRL_PLATFORM=null -DCMAKE_BUILD_TYPE=Release \
 	  $(OWN_FLAGS) >/dev/null
 	$(EMSCRIPTEN_ENV) cmake --build $(WASM_BUILD) -j $(JOBS) --target cubewhirl_tests
+
+# The program in a web page: build/web/index.html opens from the disk as it is.
+web: bootstrap
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCUBEWHIRL_PLATFORM=web -DCMAKE_BUILD_TYPE=Release \
+	  $(OWN_FLAGS) >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page served on this machine only, at the address it prints, until Ctrl+C.
+web-run: web
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
 # build/windows/cubewhirl.exe, and a zip of it with the licence beside it.
 windows: bootstrap

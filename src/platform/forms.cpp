@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/layout.h"
+#include "platform/messagebox.h"
 #include "platform/surface.h"
 
 #include <stdexcept>
@@ -29,18 +30,20 @@ TRect Anchor(const TRect& Designed, TAnchors Anchors, int DW, int DH)
   return r;
 }
 
-void TResizeGuard::NewSize(const std::function<void()>& Handle, const std::function<bool()>& Changed)
+void TResizeGuard::NewSize(std::function<void()> Handle, std::function<bool()> Changed)
 {
   if (running) {
     waiting = true;
     return;
   }
   running = true;
-  do {
-    waiting = false;
-    Handle();
-  } while (waiting && Changed());
-  running = false;
+  waiting = false;
+  Handle();
+  AfterOpenBoxes([this, Handle = std::move(Handle), Changed = std::move(Changed)]() mutable {
+    running = false;
+    if (waiting && Changed())
+      NewSize(std::move(Handle), std::move(Changed));
+  });
 }
 
 TForm::TForm() : native(MakeNativeForm(*this))

@@ -35,9 +35,10 @@ TRect Anchor(const TRect& Designed, TAnchors Anchors, int DW, int DH);
 // and the stack stays flat under any storm of sizes.
 class TResizeGuard {
 public:
-  // A new size: Handle runs now, or after the run that is going on, for as long as
-  // new sizes came during one and Changed says the size differs from the one handled.
-  void NewSize(const std::function<void()>& Handle, const std::function<bool()>& Changed);
+  // A new size: Handle runs now, or after the run that is going on (until the boxes
+  // it opened are closed), again for as long as new sizes came during one and Changed
+  // says the size differs from the one handled.
+  void NewSize(std::function<void()> Handle, std::function<bool()> Changed);
 
 private:
   bool running = false;

@@ -13,10 +13,14 @@
 //     itself: the shared code moves the controls, then runs the form's resize
 //     handler.
 //   - A box (ShowMessage, an error report) runs an event loop of its own until it
-//     closes, and in it the timers go on ticking and the window goes on being sized
-//     and painted. The resize guard and the retry after an image too large for memory
-//     rely on it.
-//   - The application's Run blocks until the main window closes.
+//     closes, or (the browser) returns at once with the page inert behind it; either
+//     way, while it is open the timers go on ticking and the window goes on being
+//     sized and painted, and AfterOpenBoxes says when the boxes a piece of work
+//     opened have closed. The resize guard and its retry after an image too large
+//     for memory rely on it.
+//   - The application's Run blocks until the main window closes, or (the browser)
+//     hands the events to the page for as long as it is open and never returns; the
+//     program's objects then live on.
 
 #include "core/trect.h"
 

@@ -9,6 +9,7 @@
 #include "core/trect.h"
 #include "platform/surface.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,4 +52,35 @@ private:
   std::span<std::uint32_t> pixels;
   std::unique_ptr<TPixelSurface> replaced;
   bool keepReplaced = false;
+};
+
+// What a client shows of a frame of these pixels placed at Area: the frame's pixel
+// where it lies (pixels of another size than Area, a bitmap remade since, as far as
+// they go), Background elsewhere, and everywhere where there is no frame or it has
+// no pixels.
+class TFramePixels {
+public:
+  TFramePixels(const TSurface* Frame, TRect Area, std::uint32_t Background)
+      : frame(static_cast<const TPixelSurface*>(Frame)), area(Area), background(Background)
+  {
+    if (!frame || !frame->HasPixels()) {
+      frame = nullptr;
+      return;
+    }
+    area.Right = std::min(area.Right, area.Left + frame->Width());
+    area.Bottom = std::min(area.Bottom, area.Top + frame->Height());
+  }
+
+  std::uint32_t At(int X, int Y) const
+  {
+    if (!frame || X < area.Left || X >= area.Right || Y < area.Top || Y >= area.Bottom)
+      return background;
+    return frame->Pixels()[static_cast<std::size_t>(Y - area.Top) * static_cast<std::size_t>(frame->Width()) +
+                           static_cast<std::size_t>(X - area.Left)];
+  }
+
+private:
+  const TPixelSurface* frame;
+  TRect area;
+  std::uint32_t background;
 };

@@ -26,13 +26,20 @@ protected:
   {
     NullBoxes().clear();
     SetWhileBoxOpen(nullptr);
+    SetNullBoxesStayOpen(false);
     SetNullMemory(1LL << 30);
     SetNullTimers(-1);
     DecimalSeparator = u'.';
     SpeedX = SpeedY = SpeedZ = 0;
     AngleX = AngleY = AngleZ = 0;
   }
-  ~Window() override { SetWhileBoxOpen(nullptr); }
+  ~Window() override
+  {
+    SetWhileBoxOpen(nullptr);
+    SetNullBoxesStayOpen(false);
+    while (NullOpenBoxes() > 0)
+      CloseNullBox();
+  }
 
   static TNullForm& Client(TForm1& Form) { return NullOf(Form.Native()); }
   static void Tick(TForm1& Form) { NullOf(Form.Timer1->Native()).Tick(); }
@@ -253,6 +260,57 @@ TEST_F(Window, AStormOfFailingSizesOpensOneReportAndItsCloseTriesTheLastSizeOnce
   EXPECT_TRUE(NullBoxes()[0].Error);
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(lastTried, (TRect{0, 0, 450, 320}));
+}
+
+// The same with boxes that return at once and stay open, as the browser's: the sizes
+// that come while the report is open wait for it, and its close tries the size of
+// that moment once; ticks go on meanwhile.
+TEST_F(Window, WithBoxesThatStayOpenAStormOfFailingSizesStillOpensOneReport)
+{
+  SetNullBoxesStayOpen(true);
+  int calls = 0;
+  TRect lastTried{};
+  FailingForm* self = nullptr;
+  FailingForm form([&] {
+    ++calls;
+    lastTried = {0, 0, self->ClientWidth(), self->ClientHeight()};
+    if (self->ClientWidth() > 500)
+      throw EOutOfResources("The image is too large");
+  });
+  self = &form;
+  form.Show();
+  NullOf(form.Native()).Resize(900, 600);
+  ASSERT_EQ(NullOpenBoxes(), 1);
+  for (int left = 300; left >= 0; --left)
+    NullOf(form.Native()).Resize(left > 0 ? 600 + left : 450, left > 0 ? 300 + left % 7 : 320);
+  EXPECT_EQ(calls, 1) << "no size is handled while the report is open";
+  EXPECT_EQ(NullOf(form.Native()).ClientWidth(), 450) << "the window itself follows";
+  CloseNullBox();
+  EXPECT_EQ(NullBoxes().size(), 1u);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(lastTried, (TRect{0, 0, 450, 320}));
+  // Closed, each size is handled as it comes.
+  NullOf(form.Native()).Resize(400, 300);
+  EXPECT_EQ(calls, 3);
+}
+
+TEST_F(Window, WithBoxesThatStayOpenTicksGoOnBehindTheBoxForABadText)
+{
+  SetNullBoxesStayOpen(true);
+  TForm1 form;
+  form.Show();
+  SetSpeeds(form, u"0.1", u"0", u"0");
+  Type(form.Edit1, u"bad");
+  Set(form);
+  ASSERT_EQ(NullOpenBoxes(), 1);
+  EXPECT_EQ(NullBoxes()[0].Text, u"Enter a valid number.");
+  for (int k = 0; k < 5; ++k) {
+    Tick(form);
+    ASSERT_TRUE(ShowsTheFrame(form));
+  }
+  EXPECT_FLOAT_EQ(AngleX, 0.5f);
+  CloseNullBox();
+  EXPECT_EQ(NullBoxes().size(), 1u);
 }
 
 // An image too large for the memory there is: one report, no frame, and the next

@@ -11,17 +11,6 @@ std::u16string title;
 
 } // namespace
 
-std::u16string TitleFromFileName(std::u16string_view FileName)
-{
-  const std::size_t slash = FileName.find_last_of(u'/');
-  std::u16string name(FileName.substr(slash == std::u16string_view::npos ? 0 : slash + 1));
-  name = name.substr(0, name.find(u'.'));
-  for (std::size_t k = 1; k < name.size(); ++k)
-    if (name[k] >= u'A' && name[k] <= u'Z')
-      name[k] = static_cast<char16_t>(name[k] - u'A' + u'a');
-  return name;
-}
-
 const std::u16string& ApplicationTitle()
 {
   return title;

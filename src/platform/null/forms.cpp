@@ -112,23 +112,11 @@ void TNullForm::Expose()
 
 void TNullForm::ShowFrame(const TRect& Copy, bool)
 {
-  const auto* frame = static_cast<const TPixelSurface*>(FramePixels());
-  TRect area = FrameArea();
-  const bool pixels = frame && frame->HasPixels();
-  if (pixels) {
-    // Pixels of another size than the place they were sent to (a bitmap remade
-    // since) show as far as they go.
-    area.Right = std::min(area.Right, area.Left + frame->Width());
-    area.Bottom = std::min(area.Bottom, area.Top + frame->Height());
-  }
+  const TFramePixels frame(FramePixels(), FrameArea(), NullBackground);
   for (int y = std::max(Copy.Top, 0); y < std::min(Copy.Bottom, height); ++y)
     for (int x = std::max(Copy.Left, 0); x < std::min(Copy.Right, width); ++x) {
-      const bool inFrame = pixels && x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
       screen[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-          inFrame ? frame->Pixels()[static_cast<std::size_t>(y - area.Top) *
-                                        static_cast<std::size_t>(frame->Width()) +
-                                    static_cast<std::size_t>(x - area.Left)]
-                  : NullBackground;
+          frame.At(x, y);
       ++copied;
     }
 }

@@ -110,6 +110,12 @@ struct TNullBox {
 std::vector<TNullBox>& NullBoxes();
 // Runs while each box is open.
 void SetWhileBoxOpen(std::function<void()> Steps);
+// Boxes from now on return at once and stay open, as the browser's do, until the
+// test closes them, the last one first (false, as at first: each closes before it
+// returns).
+void SetNullBoxesStayOpen(bool Stay);
+int NullOpenBoxes();
+void CloseNullBox();
 
 // The largest image the platform gives to the bitmaps made from now on, in bytes
 // (1 GiB at first), and how many timers (a negative number for no limit, as at

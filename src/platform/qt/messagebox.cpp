@@ -120,6 +120,12 @@ void ShowCriticalMessage(const QString& Text)
   RunBox(Text, BoxIcon::Critical);
 }
 
+// Each box has closed by the time it returns.
+void AfterOpenBoxes(std::function<void()> Then)
+{
+  Then();
+}
+
 // An error's report is a critical box.
 void ShowErrorReport(std::u16string_view Text)
 {

@@ -19,6 +19,12 @@ void ShowSystemBox(const std::wstring& Text, UINT Kind)
               Kind | MB_SETFOREGROUND);
 }
 
+// Each box has closed by the time it returns.
+void AfterOpenBoxes(std::function<void()> Then)
+{
+  Then();
+}
+
 // An error's report is the system's box with the error icon.
 void ShowErrorReport(std::u16string_view Text)
 {

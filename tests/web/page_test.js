@@ -1,0 +1,189 @@
+// The program in headless Chromium, looked at and driven as a person would: the
+// resting cube's pixels, the controls kept top-right, SET, the box for a bad text and
+// the three ways to close it, the decimal separator of the page's language.
+//   node page_test.js INDEX_HTML REST_SPOTS   (CHROMIUM names the browser; chromium)
+'use strict';
+const { execFileSync } = require('child_process');
+const path = require('path');
+const { Browser } = require('./cdp.js');
+
+const [page, restSpots] = process.argv.slice(2);
+const url = 'file://' + path.resolve(page);
+const layout = { width: 683, height: 446 };
+
+function spots(width, height) {
+  return execFileSync(restSpots, [String(width), String(height)], { encoding: 'utf8' })
+      .trim().split('\n').map((line) => {
+        const [name, x, y, shade] = line.split(' ');
+        return { name, x: Number(x), y: Number(y), shade };
+      });
+}
+const shades = { black: [0, 0, 0], white: [255, 255, 255], green: [0, 128, 0] };
+
+async function open(browser, { width = layout.width, height = layout.height, ratio = 1, locale = 'en-US' } = {}) {
+  const p = await browser.page();
+  await p.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
+  await p.send('Emulation.setLocaleOverride', { locale });
+  await p.send('Page.navigate', { url });
+  // The first tick draws the resting cube.
+  await p.until(`(() => { const c = document.getElementById('client');
+      return c && c.getContext('2d').getImageData(c.width >> 1, c.height >> 1, 1, 1).data[1] === 128; })()`,
+                'the first frame');
+  return p;
+}
+
+const pixel = (p, x, y) =>
+  p.evaluate(`Array.from(document.getElementById('client').getContext('2d').getImageData(${x}, ${y}, 1, 1).data)`);
+const frame = (p) => p.evaluate(`(() => { const c = document.getElementById('client');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let h = 0;
+    for (let i = 0; i < d.length; i += 4) h = (Math.imul(h, 31) + d[i] * 65536 + d[i + 1] * 256 + d[i + 2]) | 0;
+    return h; })()`);
+const rect = (p, id) => p.evaluate(`(() => { const r = document.getElementById('${id}').getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom]; })()`);
+const boxes = (p) => p.evaluate(`Array.from(document.querySelectorAll('dialog[open]'),
+    (d) => [d.querySelector('h1').textContent, d.querySelector('p').textContent])`);
+
+async function expectRest(p, width, height) {
+  for (const s of spots(width, height)) {
+    const [r, g, b] = await pixel(p, s.x, s.y);
+    const want = shades[s.shade];
+    if (r !== want[0] || g !== want[1] || b !== want[2])
+      throw new Error(`${s.name} at (${s.x}, ${s.y}) of ${width} x ${height} is ${[r, g, b]}, not ${s.shade}`);
+  }
+}
+
+async function clickOn(p, id) {
+  const [l, t, r, b] = await rect(p, id);
+  await p.click((l + r) / 2, (t + b) / 2);
+}
+
+async function type(p, id, text) {
+  await clickOn(p, id);
+  await p.key('a', 'KeyA', 65, { modifiers: 2, commands: ['selectAll'] });
+  await p.send('Input.insertText', { text });
+}
+
+async function setSpeeds(p, x, y, z) {
+  await type(p, 'Edit1', x);
+  await type(p, 'Edit2', y);
+  await type(p, 'Edit3', z);
+  await clickOn(p, 'Button1');
+}
+
+// The frame changes, tick after tick.
+async function expectTurning(p, what) {
+  const first = await frame(p);
+  const deadline = Date.now() + 20000;
+  while ((await frame(p)) === first) {
+    if (Date.now() > deadline)
+      throw new Error(`the cube does not turn: ${what}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+function expectEqual(actual, expected, what) {
+  if (JSON.stringify(actual) !== JSON.stringify(expected))
+    throw new Error(`${what}: ${JSON.stringify(actual)}, not ${JSON.stringify(expected)}`);
+}
+
+const tests = {
+  async TheRestingCubeAndTheTitle(browser) {
+    const p = await open(browser);
+    await expectRest(p, layout.width, layout.height);
+    expectEqual(await p.evaluate('document.title'), 'Cubewhirl', 'the title');
+    expectEqual(await p.evaluate(`document.getElementById('Edit1').getAttribute('aria-label')`),
+                'Rotation speed about X', 'the first field\'s name');
+    expectEqual(await p.evaluate('document.activeElement.id'), 'Edit1', 'the field with the focus');
+  },
+
+  async AtTwoDevicePixelsAPixelTheCubeKeepsItsPixelSize(browser) {
+    const p = await open(browser, { ratio: 2 });
+    expectEqual(await p.evaluate(`[document.getElementById('client').width, document.getElementById('client').height]`),
+                [2 * layout.width, 2 * layout.height], 'the canvas in device pixels');
+    await expectRest(p, 2 * layout.width, 2 * layout.height);
+    const one = await open(browser);
+    expectEqual(await rect(p, 'Button1'), await rect(one, 'Button1'), 'the button in CSS pixels');
+  },
+
+  async AResizedViewportKeepsTheControlsTopRightAndTheCubeCentred(browser) {
+    const p = await open(browser);
+    const before = {};
+    for (const id of ['Edit1', 'Edit2', 'Edit3', 'Button1'])
+      before[id] = await rect(p, id);
+    await p.send('Emulation.setDeviceMetricsOverride', { width: 1000, height: 700, deviceScaleFactor: 1, mobile: false });
+    await p.until(`document.getElementById('client').width === 1000`, 'the canvas at the new size');
+    for (const id of Object.keys(before)) {
+      const [l, t, r, b] = before[id];
+      expectEqual(await rect(p, id), [l + 317, t, r + 317, b], `${id} after the resize`);
+    }
+    await p.until(`document.getElementById('client').getContext('2d').getImageData(500, 350, 1, 1).data[1] === 128`,
+                  'the cube at the new centre');
+    await expectRest(p, 1000, 700);
+  },
+
+  async SetWithTheDefaultsUnderACommaLocaleTurnsTheCube(browser) {
+    const p = await open(browser, { locale: 'de-DE' });
+    await clickOn(p, 'Button1');
+    await expectTurning(p, 'after SET with 0,01');
+    expectEqual(await boxes(p), [], 'the boxes');
+  },
+
+  async ABadTextOpensOneBoxWhileTheCubeTurnsAndEachWayClosesIt(browser) {
+    const p = await open(browser);
+    await setSpeeds(p, '0.05', '0', '0');
+    await expectTurning(p, 'after SET with 0.05');
+    await type(p, 'Edit2', 'fast');
+    const closers = {
+      Enter: () => p.key('Enter', 'Enter', 13, { text: '\r' }),
+      Escape: () => p.key('Escape', 'Escape', 27),
+      OK: () => p.evaluate(`(() => { const r = document.querySelector('dialog[open] button').getBoundingClientRect();
+          return [(r.left + r.right) / 2, (r.top + r.bottom) / 2]; })()`).then(([x, y]) => p.click(x, y)),
+    };
+    for (const [how, close] of Object.entries(closers)) {
+      await clickOn(p, 'Button1');
+      await p.until(`document.querySelectorAll('dialog[open]').length > 0`, 'the box');
+      // The caption is the program's title, from its name, as on the desktop.
+      expectEqual(await boxes(p), [['cubewhirl', 'Enter a valid number.']], `the boxes before ${how}`);
+      await expectTurning(p, `behind the box before ${how}`);
+      await close();
+      await p.until(`document.querySelectorAll('dialog').length === 0`, `the box closed by ${how}`);
+    }
+  },
+
+  async TheDecimalSeparatorIsThePageLanguages(browser) {
+    for (const [locale, good, bad] of [['de-DE', '0,5', '0.5'], ['en-US', '0.5', '0,5'], ['fr-FR', '0,5', '0.5']]) {
+      const p = await open(browser, { locale });
+      await setSpeeds(p, good, '0', '0');
+      expectEqual(await boxes(p), [], `${good} in ${locale}`);
+      await type(p, 'Edit1', bad);
+      await clickOn(p, 'Button1');
+      await p.until(`document.querySelectorAll('dialog[open]').length > 0`, `the box for ${bad} in ${locale}`);
+      await p.close();
+    }
+  },
+};
+
+(async () => {
+  const browser = new Browser(process.env.CHROMIUM || 'chromium');
+  // However it goes, the run ends: one line and a status.
+  const limit = setTimeout(() => {
+    console.error('page tests: no end within 240 s');
+    browser.process.kill('SIGKILL');
+    process.exit(1);
+  }, 240000);
+  let failed = 0;
+  for (const [name, run] of Object.entries(tests)) {
+    try {
+      await run(browser);
+      console.log(`[  PASSED  ] ${name}`);
+    } catch (e) {
+      ++failed;
+      console.log(`[  FAILED  ] ${name}: ${e.message}`);
+    }
+  }
+  await browser.close();
+  clearTimeout(limit);
+  if (failed)
+    console.log(`${failed} of ${Object.keys(tests).length} failed; the browser said:\n${browser.errors.slice(-1500)}`);
+  process.exit(failed ? 1 : 0);
+})();
