@@ -24,7 +24,7 @@ class Browser {
     this.process.stderr.on('data', (d) => { this.errors = (this.errors + d).slice(-4000); });
     this.next = 1;
     this.waiting = new Map();
-    this.events = [];
+    this.listeners = [];
     let pending = Buffer.alloc(0);
     this.process.stdio[4].on('data', (chunk) => {
       pending = Buffer.concat([pending, chunk]);
@@ -36,7 +36,9 @@ class Browser {
 
   receive(message) {
     if (message.id === undefined) {
-      this.events.push(message);
+      const i = this.listeners.findIndex((l) => l.method === message.method && l.sessionId === message.sessionId);
+      if (i >= 0)
+        this.listeners.splice(i, 1)[0].resolve(message.params);
       return;
     }
     const waiter = this.waiting.get(message.id);
@@ -56,6 +58,11 @@ class Browser {
       this.waiting.set(id, { resolve, reject, method });
       this.process.stdio[3].write(JSON.stringify(message) + '\0');
     });
+  }
+
+  // The next event of that name, in that session.
+  event(method, sessionId) {
+    return new Promise((resolve) => this.listeners.push({ method, sessionId, resolve }));
   }
 
   // A new page of its own, with a session to drive it.
@@ -109,6 +116,17 @@ class Page {
         throw new Error(`not within ${seconds} s: ${what}`);
       await new Promise((r) => setTimeout(r, 20));
     }
+  }
+
+  // The page's clock stopped: its timers fire only as far as advance takes it.
+  async pauseTime() {
+    await this.send('Emulation.setVirtualTimePolicy', { policy: 'pause' });
+  }
+
+  async advance(milliseconds) {
+    const expired = this.browser.event('Emulation.virtualTimeBudgetExpired', this.sessionId);
+    await this.send('Emulation.setVirtualTimePolicy', { policy: 'advance', budget: milliseconds });
+    await expired;
   }
 
   async click(x, y) {

@@ -1,13 +1,19 @@
 // The program in headless Chromium, looked at and driven as a person would: the
 // resting cube's pixels, the controls kept top-right, SET, the box for a bad text and
 // the three ways to close it, the decimal separator of the page's language.
-//   node page_test.js INDEX_HTML REST_SPOTS   (CHROMIUM names the browser; chromium)
+// And the frames, tick by tick with the page's clock stopped, against the Linux
+// build's, drawn the plain way.
+//   node page_test.js INDEX_HTML REST_SPOTS PAGE_FRAMES   (CHROMIUM names the browser)
 'use strict';
 const { execFileSync } = require('child_process');
 const path = require('path');
 const { Browser } = require('./cdp.js');
 
-const [page, restSpots] = process.argv.slice(2);
+const [page, restSpots, pageFrames] = process.argv.slice(2);
+if (!pageFrames) {
+  console.error('usage: node page_test.js INDEX_HTML REST_SPOTS PAGE_FRAMES');
+  process.exit(2);
+}
 const url = 'file://' + path.resolve(page);
 const layout = { width: 683, height: 446 };
 
@@ -147,6 +153,38 @@ const tests = {
       await expectTurning(p, `behind the box before ${how}`);
       await close();
       await p.until(`document.querySelectorAll('dialog').length === 0`, `the box closed by ${how}`);
+    }
+  },
+
+  async EachTicksFrameIsTheLinuxFrameDrawnThePlainWay(browser) {
+    for (const [width, height, x, y, z] of [[683, 446, '0.01', '0.02', '0.03'], [900, 600, '0.3', '-0.07', '0.011'],
+                                           [683, 446, '0', '0', '0.01']]) {
+      const expected = execFileSync(pageFrames, [width, height, x, y, z, 5000].map(String),
+                                    { encoding: 'utf8', maxBuffer: 1 << 26 })
+          .trim().split('\n').map((line) => line.split(' '));
+      const p = await open(browser, { width, height });
+      await setSpeeds(p, x, y, z);
+      await expectTurning(p, `after SET with ${x} ${y} ${z}`);
+      // From here on the page's timers fire only as its clock is moved on: the frame
+      // it shows now is one of Linux's, and each 10 ms from it is the next.
+      await p.pauseTime();
+      // Where the cube comes back to a frame it showed before, each tick it may be at.
+      const now = String(await frame(p));
+      let at = expected.flatMap(([, hash], i) => (hash === now ? [i] : []));
+      if (at.length === 0)
+        throw new Error(`speeds ${x} ${y} ${z} at ${width} x ${height}: the frame is none of Linux's first 5000`);
+      for (let step = 0; step < 200; ++step) {
+        await p.advance(10);
+        const shown = String(await frame(p));
+        const next = at.filter((i) => i + 1 < expected.length && expected[i + 1][1] === shown).map((i) => i + 1);
+        if (next.length === 0) {
+          const [tick, , ...points] = expected[Math.min(at[0] + 1, expected.length - 1)];
+          throw new Error(`speeds ${x} ${y} ${z} at ${width} x ${height}, tick ${tick}: the frame is not Linux's` +
+                          ` (faces there:${points.join(' ')})`);
+        }
+        at = next;
+      }
+      await p.close();
     }
   },
 

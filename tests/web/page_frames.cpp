@@ -1,0 +1,60 @@
+// The frames the page must show, tick by tick after SET, made here with the Linux
+// build's numbers and drawn the plain way on the program's own pixels: the image
+// cleared, then every face that points at the viewer. One line a tick: the tick, a
+// hash of the frame's pixels (h = 31 h + 0xRRGGBB, in 32 bits, as the page's test
+// takes it) and the points of the faces drawn.
+//   page_frames WIDTH HEIGHT SPEED_X SPEED_Y SPEED_Z TICKS
+
+#include "core/cube.h"
+#include "core/floatrules.h"
+#include "core/strtofloat.h"
+#include "platform/pixelsurface.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+  if (argc != 7) {
+    std::fprintf(stderr, "usage: page_frames WIDTH HEIGHT SPEED_X SPEED_Y SPEED_Z TICKS\n");
+    return 2;
+  }
+  const int width = std::stoi(argv[1]), height = std::stoi(argv[2]), ticks = std::stoi(argv[6]);
+  float speed[3], angle[3] = {0, 0, 0}, centerX = 0, centerY = 0;
+  for (int k = 0; k < 3; ++k) {
+    const std::string text = argv[3 + k];
+    StoreSingle(speed[k], StrToFloat(std::u16string(text.begin(), text.end()), u'.'));
+  }
+  StoreSingle(centerX, TExtended(width) / TExtended(2));
+  StoreSingle(centerY, TExtended(height) / TExtended(2));
+  FillFaces();
+  TPixelSurface image(1LL << 30);
+  if (!image.Resize(width, height))
+    return 1;
+  for (int tick = 1; tick <= ticks; ++tick) {
+    for (int k = 0; k < 3; ++k)
+      TryStoreSingle(angle[k], TExtended(angle[k]) + speed[k]);
+    RotateVertices(angle[0], angle[1], angle[2]);
+    image.Fill({0, 0, width, height}, clBlack);
+    std::string drawn;
+    for (std::size_t i = 0; i < Faces.size(); ++i) {
+      if (!FaceIsVisible(Faces[i]))
+        continue;
+      std::vector<TPoint> points;
+      for (const std::int32_t corner : Faces[i]) {
+        points.push_back(ScreenPoint(ViewVertices[static_cast<std::size_t>(corner)], centerX, centerY));
+        drawn.append(" ").append(std::to_string(points.back().X)).append(",").append(
+            std::to_string(points.back().Y));
+      }
+      drawn.append(" |");
+      image.Polygon(points, clWhite, FaceColors[i]);
+    }
+    std::uint32_t hash = 0;
+    for (const std::uint32_t p : image.Pixels())
+      hash = hash * 31 + p;
+    std::printf("%d %d%s\n", tick, static_cast<std::int32_t>(hash), drawn.c_str());
+  }
+  return 0;
+}
