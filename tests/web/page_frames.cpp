@@ -45,8 +45,10 @@ int main(int argc, char** argv)
       std::vector<TPoint> points;
       for (const std::int32_t corner : Faces[i]) {
         points.push_back(ScreenPoint(ViewVertices[static_cast<std::size_t>(corner)], centerX, centerY));
-        drawn.append(" ").append(std::to_string(points.back().X)).append(",").append(
-            std::to_string(points.back().Y));
+        drawn.append(" ")
+            .append(std::to_string(points.back().X))
+            .append(",")
+            .append(std::to_string(points.back().Y));
       }
       drawn.append(" |");
       image.Polygon(points, clWhite, FaceColors[i]);

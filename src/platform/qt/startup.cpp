@@ -175,7 +175,7 @@ void HandleCrashes(bool On) noexcept
   crashesHandled = On;
   struct sigaction action {};
   action.sa_sigaction = OnCrash;
-  action.sa_flags = SA_SIGINFO;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < std::size(CrashSignals); ++i)
     if (On)
@@ -184,7 +184,40 @@ void HandleCrashes(bool On) noexcept
       sigaction(CrashSignals[i], &beforeCrashes[i], nullptr);
 }
 
+constexpr std::size_t CrashStackBytes = 64 * 1024;
+
+struct TCrashStack {
+  void* memory = nullptr;
+  ~TCrashStack()
+  {
+    if (!memory)
+      return;
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    munmap(memory, CrashStackBytes);
+  }
+};
+thread_local TCrashStack crashStack;
+
 } // namespace
+
+void GiveThreadACrashStack() noexcept
+{
+  if (crashStack.memory)
+    return;
+  void* memory = mmap(nullptr, CrashStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED)
+    return;
+  stack_t stack{};
+  stack.ss_sp = memory;
+  stack.ss_size = CrashStackBytes;
+  if (sigaltstack(&stack, nullptr) != 0) {
+    munmap(memory, CrashStackBytes);
+    return;
+  }
+  crashStack.memory = memory;
+}
 
 void SetProgramName(const char* Argv0) noexcept
 {

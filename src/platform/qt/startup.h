@@ -54,6 +54,12 @@ std::size_t HeldStandardErrorSize() noexcept;
 std::string HeldStandardError(std::size_t From);
 void ReleaseStandardError(bool Replay) noexcept;
 
+// A stack of the calling thread's own for the crash handler, so that a crash by
+// stack overflow is handled too (GLib recurses until its stack runs out where an
+// allocation fails in one of Qt's threads); none where even that cannot be had. It
+// goes with the thread.
+void GiveThreadACrashStack() noexcept;
+
 // True where not even a modest block of address space can be had: where a failure
 // while starting comes, memory ran out on its way.
 bool AddressSpaceExhausted() noexcept;
