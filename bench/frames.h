@@ -10,6 +10,7 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -33,6 +34,16 @@ inline double OnCpuSeconds(pid_t Pid)
     closedir(dir);
   }
   return total;
+}
+
+// A process's resident memory, in bytes.
+inline double Resident(pid_t Pid)
+{
+  std::ifstream status("/proc/" + std::to_string(Pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0)
+      return 1024 * std::atof(line.c_str() + 6);
+  return 0;
 }
 
 // Counts the window's frames over Span, after what was pending has arrived; Start

@@ -37,6 +37,7 @@ struct Compositor {
 struct Cost {
   double milliseconds = -1; // a frame's CPU, the client's and the compositor's
   double frames = 0;        // a second
+  double resident = 0;      // the client's memory at the end, in bytes
 };
 
 // A client's run: started, 2 s to settle, 3 s measured, ended. With Count, its
@@ -44,7 +45,7 @@ struct Cost {
 // without, its CPU and the compositor's are read (their seconds a second), the
 // debug output costing nothing then.
 double Run(const Compositor& C, const std::vector<std::string>& Args, const std::vector<std::string>& Extra,
-           bool Count)
+           bool Count, double* ResidentBytes = nullptr)
 {
   int fds[2] = {-1, -1};
   if (Count && pipe(fds) != 0)
@@ -84,6 +85,8 @@ double Run(const Compositor& C, const std::vector<std::string>& Args, const std:
   std::this_thread::sleep_for(3s);
   const double used = OnCpuSeconds(client) - client0 + OnCpuSeconds(C.pid) - server0;
   const long frames = commits - frames0;
+  if (ResidentBytes)
+    *ResidentBytes = Resident(client);
   kill(client, SIGTERM);
   WaitExit(client, 10s);
   if (Count) {
@@ -99,10 +102,11 @@ double Run(const Compositor& C, const std::vector<std::string>& Args, const std:
 Cost FrameCost(const Compositor& C, const std::vector<std::string>& Args,
                const std::vector<std::string>& Extra)
 {
-  const double frames = Run(C, Args, Extra, true), cpu = Run(C, Args, Extra, false);
+  double resident = 0;
+  const double frames = Run(C, Args, Extra, true), cpu = Run(C, Args, Extra, false, &resident);
   if (frames <= 0 || cpu < 0)
     return {};
-  return {1000 * cpu / frames, frames};
+  return {1000 * cpu / frames, frames, resident};
 }
 
 Cost Median(std::vector<Cost> Values)
@@ -176,5 +180,10 @@ int main()
   const double growth = programAt[1].milliseconds / programAt[0].milliseconds;
   std::printf("The program's 3840x2160 frame / its 683x446 frame: %.2f (target at most 1.2): %s\n", growth,
               growth <= 1.2 ? "met" : "MISSED");
+  const double perPixel = (programAt[1].resident - programAt[0].resident) / (3840.0 * 2160.0 - 683.0 * 446.0);
+  std::printf(
+      "The program's memory: %.0f MB at 683x446, %.0f MB at 3840x2160, %.1f bytes a window pixel more\n"
+      "(target at most 4): %s\n",
+      programAt[0].resident / 1e6, programAt[1].resident / 1e6, perPixel, perPixel <= 4 ? "met" : "MISSED");
   return 0;
 }
