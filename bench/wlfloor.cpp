@@ -8,6 +8,7 @@
 // with no buffer free advances the angles only.
 
 #include "core/cube.h"
+#include "floor.h"
 #include "core/floatrules.h"
 #include "platform/graphics.h"
 #include "platform/pixelsurface.h"
@@ -180,7 +181,6 @@ int main(int argc, char** argv)
   FillFaces();
   const float centreX = static_cast<float>(c.width) / 2, centreY = static_cast<float>(c.height) / 2;
   float angleX = 0, angleY = 0, angleZ = 0;
-  std::vector<TPoint> points;
   TRect lastDrawn{0, 0, c.width, c.height};
   const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
   const itimerspec every{{0, 10'000'000}, {0, 10'000'000}};
@@ -211,16 +211,7 @@ int main(int argc, char** argv)
       continue;
     RotateVertices(angleX, angleY, angleZ);
     free->pixels->Fill(free->shown, clBlack);
-    TRect drawn{};
-    for (std::size_t i = 0; i < Faces.size(); ++i) {
-      if (!FaceIsVisible(Faces[i]))
-        continue;
-      points.resize(Faces[i].size());
-      for (std::size_t k = 0; k < points.size(); ++k)
-        points[k] = ScreenPoint(ViewVertices[static_cast<std::size_t>(Faces[i][k])], centreX, centreY);
-      free->pixels->Polygon(points, clWhite, FaceColors[i]);
-      drawn = Union(drawn, PolygonBounds(points));
-    }
+    const TRect drawn = DrawFaces(*free->pixels, centreX, centreY);
     // The buffer is black but for this frame; the one on screen, but for the last.
     const TRect damage = Intersection(Union(lastDrawn, drawn), TRect{0, 0, c.width, c.height});
     free->shown = lastDrawn = drawn;

@@ -6,6 +6,7 @@
 // the two frames' union, the next tick waiting for the server to have read it.
 
 #include "core/cube.h"
+#include "floor.h"
 #include "core/floatrules.h"
 #include "platform/graphics.h"
 #include "platform/pixelsurface.h"
@@ -19,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
 
 namespace {
 
@@ -87,7 +87,6 @@ int main(int argc, char** argv)
   float angleX = 0, angleY = 0, angleZ = 0;
   TRect last{0, 0, width, height};
   bool reading = false; // the server has not yet read the last put
-  std::vector<TPoint> points;
   timespec next{};
   clock_gettime(CLOCK_MONOTONIC, &next);
   for (;;) {
@@ -117,16 +116,7 @@ int main(int argc, char** argv)
     TryStoreSingle(angleZ, static_cast<long double>(angleZ) + 0.01f);
     RotateVertices(angleX, angleY, angleZ);
     pixels.Fill(last, clBlack);
-    TRect drawn{};
-    for (std::size_t i = 0; i < Faces.size(); ++i) {
-      if (!FaceIsVisible(Faces[i]))
-        continue;
-      points.resize(Faces[i].size());
-      for (std::size_t k = 0; k < points.size(); ++k)
-        points[k] = ScreenPoint(ViewVertices[static_cast<std::size_t>(Faces[i][k])], centreX, centreY);
-      pixels.Polygon(points, clWhite, FaceColors[i]);
-      drawn = Union(drawn, PolygonBounds(points));
-    }
+    const TRect drawn = DrawFaces(pixels, centreX, centreY);
     const TRect copy = Intersection(Union(last, drawn), TRect{0, 0, width, height});
     last = drawn;
     if (!copy.IsEmpty()) {
