@@ -25,6 +25,8 @@ WEB_PORT ?= 8000
 # emcc's own scripts need Debian's JavaScript modules, which a node from elsewhere
 # does not look for.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+# Debian's emscripten, as emcmake would name it.
+EMSCRIPTEN_CMAKE = -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
 .PHONY: all bootstrap configure run test sanitize windows null wasm web web-run soak bench fuzz-field install package uninstall clean
 
@@ -75,13 +77,13 @@ null: bootstrap
 
 # The null platform's tests in wasm; the Linux build's tests run them under node.
 wasm: bootstrap
-	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WASM_BUILD) -DCUBEWHIRL_PLATFORM=null -DCMAKE_BUILD_TYPE=Release \
+	@$(EMSCRIPTEN_ENV) cmake -S . -B $(WASM_BUILD) $(EMSCRIPTEN_CMAKE) -DCUBEWHIRL_PLATFORM=null -DCMAKE_BUILD_TYPE=Release \
 	  $(OWN_FLAGS) >/dev/null
 	$(EMSCRIPTEN_ENV) cmake --build $(WASM_BUILD) -j $(JOBS) --target cubewhirl_tests
 
 # The program in a web page: build/web/index.html opens from the disk as it is.
 web: bootstrap
-	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCUBEWHIRL_PLATFORM=web -DCMAKE_BUILD_TYPE=Release \
+	@$(EMSCRIPTEN_ENV) cmake -S . -B $(WEB_BUILD) $(EMSCRIPTEN_CMAKE) -DCUBEWHIRL_PLATFORM=web -DCMAKE_BUILD_TYPE=Release \
 	  $(OWN_FLAGS) >/dev/null
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
