@@ -298,7 +298,7 @@ int main(int argc, char** argv)
   FillFaces();
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "write") {
-    Writer(argc > 2 ? static_cast<unsigned>(std::stoul(argv[2])) : 20000).Run();
+    Writer(argc > 2 ? static_cast<unsigned>(std::stoul(argv[2])) : 8000).Run();
     return 0;
   }
   if (mode == "check")

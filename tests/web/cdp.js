@@ -13,7 +13,12 @@ class Browser {
     const args = ['--headless=new', '--remote-debugging-pipe', `--user-data-dir=${this.profile}`, '--no-first-run',
       '--no-default-browser-check', '--disable-gpu', '--disable-extensions', '--mute-audio', '--disable-dev-shm-usage',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-      '--disable-backgrounding-occluded-windows', '--force-color-profile=srgb', 'about:blank'];
+      '--disable-backgrounding-occluded-windows', '--force-color-profile=srgb',
+      // Nothing of its own besides the page: on a busy machine its background work
+      // (updates, networking, a GPU process) would take the page's time.
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-breakpad',
+      '--disable-default-apps', '--no-service-autorun', '--in-process-gpu',
+      '--disable-features=Translate,MediaRouter,OptimizationHints,AutofillServerCommunication', 'about:blank'];
     // Chromium's sandbox refuses to start for root.
     if (process.getuid && process.getuid() === 0)
       args.unshift('--no-sandbox');

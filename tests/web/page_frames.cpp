@@ -1,8 +1,9 @@
 // The frames the page must show, tick by tick after SET, made here with the Linux
 // build's numbers and drawn the plain way on the program's own pixels: the image
 // cleared, then every face that points at the viewer. One line a tick: the tick, a
-// hash of the frame's pixels (h = 31 h + 0xRRGGBB, in 32 bits, as the page's test
-// takes it) and the points of the faces drawn.
+// hash of the frame's pixels in the square where the cube can lie (h = 31 h +
+// 0xRRGGBB, in 32 bits, row by row, as the page's test takes it; outside it the frame
+// is black) and the points of the faces drawn.
 //   page_frames WIDTH HEIGHT SPEED_X SPEED_Y SPEED_Z TICKS
 
 #include "core/cube.h"
@@ -10,6 +11,7 @@
 #include "core/strtofloat.h"
 #include "platform/pixelsurface.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -33,11 +35,16 @@ int main(int argc, char** argv)
   TPixelSurface image(1LL << 30);
   if (!image.Resize(width, height))
     return 1;
+  image.Fill({0, 0, width, height}, clBlack);
+  // Where the cube can lie: its corners are at most 173.2 pixels from the centre.
+  const TRect square{std::max(width / 2 - 180, 0), std::max(height / 2 - 180, 0),
+                     std::min(width / 2 + 181, width), std::min(height / 2 + 181, height)};
   for (int tick = 1; tick <= ticks; ++tick) {
     for (int k = 0; k < 3; ++k)
       TryStoreSingle(angle[k], TExtended(angle[k]) + speed[k]);
     RotateVertices(angle[0], angle[1], angle[2]);
-    image.Fill({0, 0, width, height}, clBlack);
+    // Cleared where the cube can lie: it never reaches the rest, which stays black.
+    image.Fill(square, clBlack);
     std::string drawn;
     for (std::size_t i = 0; i < Faces.size(); ++i) {
       if (!FaceIsVisible(Faces[i]))
@@ -54,8 +61,10 @@ int main(int argc, char** argv)
       image.Polygon(points, clWhite, FaceColors[i]);
     }
     std::uint32_t hash = 0;
-    for (const std::uint32_t p : image.Pixels())
-      hash = hash * 31 + p;
+    for (int y = square.Top; y < square.Bottom; ++y)
+      for (int x = square.Left; x < square.Right; ++x)
+        hash = hash * 31 + image.Pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                          static_cast<std::size_t>(x)];
     std::printf("%d %d%s\n", tick, static_cast<std::int32_t>(hash), drawn.c_str());
   }
   return 0;

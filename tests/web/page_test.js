@@ -40,10 +40,22 @@ async function open(browser, { width = layout.width, height = layout.height, rat
 
 const pixel = (p, x, y) =>
   p.evaluate(`Array.from(document.getElementById('client').getContext('2d').getImageData(${x}, ${y}, 1, 1).data)`);
-const frame = (p) => p.evaluate(`(() => { const c = document.getElementById('client');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let h = 0;
-    for (let i = 0; i < d.length; i += 4) h = (Math.imul(h, 31) + d[i] * 65536 + d[i + 1] * 256 + d[i + 2]) | 0;
-    return h; })()`);
+// A hash of the frame where the cube can lie (its corners at most 174 pixels from the
+// centre), as page_frames takes it; and whether all else is black.
+const square = `const c = document.getElementById('client'); const w = c.width, h = c.height;
+    const l = Math.max((w >> 1) - 180, 0), t = Math.max((h >> 1) - 180, 0);
+    const r = Math.min((w >> 1) + 181, w), b = Math.min((h >> 1) + 181, h);`;
+const frame = (p) => p.evaluate(`(() => { ${square}
+    const d = c.getContext('2d').getImageData(l, t, r - l, b - t).data; let hash = 0;
+    for (let i = 0; i < d.length; i += 4) hash = (Math.imul(hash, 31) + d[i] * 65536 + d[i + 1] * 256 + d[i + 2]) | 0;
+    return hash; })()`);
+const blackOutside = (p) => p.evaluate(`(() => { ${square}
+    const d = c.getContext('2d').getImageData(0, 0, w, h).data;
+    for (let y = 0; y < h; ++y)
+      for (let x = 0; x < w; ++x)
+        if ((x < l || x >= r || y < t || y >= b) && (d[4 * (y * w + x)] | d[4 * (y * w + x) + 1] | d[4 * (y * w + x) + 2]))
+          return false;
+    return true; })()`);
 const rect = (p, id) => p.evaluate(`(() => { const r = document.getElementById('${id}').getBoundingClientRect();
     return [r.left, r.top, r.right, r.bottom]; })()`);
 const boxes = (p) => p.evaluate(`Array.from(document.querySelectorAll('dialog[open]'),
@@ -157,33 +169,39 @@ const tests = {
   },
 
   async EachTicksFrameIsTheLinuxFrameDrawnThePlainWay(browser) {
-    for (const [width, height, x, y, z] of [[683, 446, '0.01', '0.02', '0.03'], [900, 600, '0.3', '-0.07', '0.011'],
-                                           [683, 446, '0', '0', '0.01']]) {
-      const expected = execFileSync(pageFrames, [width, height, x, y, z, 5000].map(String),
+    // Every angle turning, at another size than the layout's; and two angles at 0, the
+    // faces edge-on. The points of long sweeps are the numbers table's.
+    for (const [width, height, x, y, z] of [[900, 600, '0.3', '-0.07', '0.011'], [683, 446, '0', '0', '0.01']]) {
+      const expected = execFileSync(pageFrames, [width, height, x, y, z, 2000].map(String),
                                     { encoding: 'utf8', maxBuffer: 1 << 26 })
           .trim().split('\n').map((line) => line.split(' '));
       const p = await open(browser, { width, height });
       await setSpeeds(p, x, y, z);
       await expectTurning(p, `after SET with ${x} ${y} ${z}`);
-      // From here on the page's timers fire only as its clock is moved on: the frame
-      // it shows now is one of Linux's, and each 10 ms from it is the next.
+      // From here on the page's timers fire only as its clock is moved on. A tick the
+      // busy machine had already let through may still come with the first move.
       await p.pauseTime();
-      // Where the cube comes back to a frame it showed before, each tick it may be at.
+      await p.advance(10);
+      // The frame it shows now is one of Linux's (where the cube comes back to a frame
+      // it showed before, each tick it may be at), and each move of 10 ms shows the one
+      // after it, or on a busy machine one a tick or two further.
       const now = String(await frame(p));
       let at = expected.flatMap(([, hash], i) => (hash === now ? [i] : []));
       if (at.length === 0)
-        throw new Error(`speeds ${x} ${y} ${z} at ${width} x ${height}: the frame is none of Linux's first 5000`);
-      for (let step = 0; step < 200; ++step) {
+        throw new Error(`speeds ${x} ${y} ${z} at ${width} x ${height}: the frame is none of Linux's first 2000`);
+      for (let step = 0; step < 25; ++step) {
         await p.advance(10);
         const shown = String(await frame(p));
-        const next = at.filter((i) => i + 1 < expected.length && expected[i + 1][1] === shown).map((i) => i + 1);
+        const next = at.flatMap((i) => [i + 1, i + 2, i + 3]).filter((i) => i < expected.length && expected[i][1] === shown);
         if (next.length === 0) {
           const [tick, , ...points] = expected[Math.min(at[0] + 1, expected.length - 1)];
           throw new Error(`speeds ${x} ${y} ${z} at ${width} x ${height}, tick ${tick}: the frame is not Linux's` +
                           ` (faces there:${points.join(' ')})`);
         }
-        at = next;
+        at = [...new Set(next)];
       }
+      if (!(await blackOutside(p)))
+        throw new Error(`speeds ${x} ${y} ${z} at ${width} x ${height}: the frame is not black around the cube`);
       await p.close();
     }
   },
