@@ -235,63 +235,65 @@ public:
   }
 };
 
+// A form whose image cannot be had above 500 pixels wide, and what its resize
+// handler tried.
+class TooWideForm : public FailingForm {
+public:
+  TooWideForm()
+      : FailingForm([this] {
+          ++calls;
+          lastTried = {0, 0, ClientWidth(), ClientHeight()};
+          if (ClientWidth() > 500)
+            throw EOutOfResources("The image is too large");
+        })
+  {
+  }
+  int calls = 0;
+  TRect lastTried{};
+};
+
+// 300 sizes too wide, then one that fits, 450 x 320.
+void StormOfSizes(TNullForm& Client)
+{
+  for (int left = 300; left >= 0; --left)
+    Client.Resize(left > 0 ? 600 + left : 450, left > 0 ? 300 + left % 7 : 320);
+}
+
 // While the report is up, more sizes come, all too large but the last: one report,
 // and its close tries the size of that moment once.
 TEST_F(Window, AStormOfFailingSizesOpensOneReportAndItsCloseTriesTheLastSizeOnce)
 {
-  int calls = 0;
-  TRect lastTried{};
-  FailingForm* self = nullptr;
-  FailingForm form([&] {
-    ++calls;
-    lastTried = {0, 0, self->ClientWidth(), self->ClientHeight()};
-    if (self->ClientWidth() > 500)
-      throw EOutOfResources("The image is too large");
-  });
-  self = &form;
+  TooWideForm form;
   form.Show();
-  SetWhileBoxOpen([&] {
-    for (int left = 300; left >= 0; --left)
-      NullOf(form.Native()).Resize(left > 0 ? 600 + left : 450, left > 0 ? 300 + left % 7 : 320);
-  });
+  SetWhileBoxOpen([&] { StormOfSizes(NullOf(form.Native())); });
   NullOf(form.Native()).Resize(900, 600);
   ASSERT_EQ(NullBoxes().size(), 1u);
   EXPECT_EQ(NullBoxes()[0].Text, u"The image is too large.");
   EXPECT_TRUE(NullBoxes()[0].Error);
-  EXPECT_EQ(calls, 2);
-  EXPECT_EQ(lastTried, (TRect{0, 0, 450, 320}));
+  EXPECT_EQ(form.calls, 2);
+  EXPECT_EQ(form.lastTried, (TRect{0, 0, 450, 320}));
 }
 
 // The same with boxes that return at once and stay open, as the browser's: the sizes
 // that come while the report is open wait for it, and its close tries the size of
-// that moment once; ticks go on meanwhile.
+// that moment once.
 TEST_F(Window, WithBoxesThatStayOpenAStormOfFailingSizesStillOpensOneReport)
 {
   SetNullBoxesStayOpen(true);
-  int calls = 0;
-  TRect lastTried{};
-  FailingForm* self = nullptr;
-  FailingForm form([&] {
-    ++calls;
-    lastTried = {0, 0, self->ClientWidth(), self->ClientHeight()};
-    if (self->ClientWidth() > 500)
-      throw EOutOfResources("The image is too large");
-  });
-  self = &form;
+  TooWideForm form;
   form.Show();
   NullOf(form.Native()).Resize(900, 600);
   ASSERT_EQ(NullOpenBoxes(), 1);
-  for (int left = 300; left >= 0; --left)
-    NullOf(form.Native()).Resize(left > 0 ? 600 + left : 450, left > 0 ? 300 + left % 7 : 320);
-  EXPECT_EQ(calls, 1) << "no size is handled while the report is open";
+  StormOfSizes(NullOf(form.Native()));
+  EXPECT_EQ(form.calls, 1) << "no size is handled while the report is open";
   EXPECT_EQ(NullOf(form.Native()).ClientWidth(), 450) << "the window itself follows";
   CloseNullBox();
   EXPECT_EQ(NullBoxes().size(), 1u);
-  EXPECT_EQ(calls, 2);
-  EXPECT_EQ(lastTried, (TRect{0, 0, 450, 320}));
+  EXPECT_EQ(form.calls, 2);
+  EXPECT_EQ(form.lastTried, (TRect{0, 0, 450, 320}));
   // Closed, each size is handled as it comes.
   NullOf(form.Native()).Resize(400, 300);
-  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(form.calls, 3);
 }
 
 TEST_F(Window, WithBoxesThatStayOpenTicksGoOnBehindTheBoxForABadText)
