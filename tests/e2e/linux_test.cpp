@@ -91,6 +91,127 @@ TEST_F(RealProgram, SetMakesTheCubeTurnAndABadFieldIsAnsweredWhileItTurns)
   EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }
 
+// The windows the program's window holds and shows, and where, in its client.
+std::vector<XWindowAttributes> ShownChildren(Display* Dpy, Window W)
+{
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::vector<XWindowAttributes> shown;
+  if (!XQueryTree(Dpy, W, &root, &parent, &children, &count))
+    return shown;
+  for (unsigned k = 0; k < count; ++k)
+    if (XWindowAttributes a{}; XGetWindowAttributes(Dpy, children[k], &a) && a.map_state == IsViewable)
+      shown.push_back(a);
+  if (children)
+    XFree(children);
+  return shown;
+}
+
+// Whether a child window lies over the corner where the fields and SET are.
+bool OverTheControls(const XWindowAttributes& Child, int ClientWidth)
+{
+  return Child.x + Child.width > ClientWidth - 95 && Child.y < 120;
+}
+
+// The frames on the screen are the program's own, tick by tick, as made the plain way
+// (plain_frames): with the program stopped and its window steady, the square where the
+// cube can lie is one of them, and every later stop shows a later one. On X11 they go
+// through a child window of their own, over none of the controls (Qt makes a child
+// QWindow a child X window; if it stopped, this says so); the widget path stays,
+// named.
+struct PathCase {
+  const char* name;
+  std::vector<std::string> env;
+  std::size_t childWindows;
+};
+
+class FramePath : public RealProgram, public testing::WithParamInterface<PathCase> {};
+
+TEST_P(FramePath, ShowsTheProgramsFramesTickByTick)
+{
+  std::vector<std::string> env = GetParam().env;
+  env.push_back("LC_ALL=C");
+  Start(env);
+  const int width = Width(), height = Height();
+  const std::vector<Rgb> still = Frame();
+  std::vector<std::int32_t> frames;
+  {
+    const std::string command = std::string(PLAIN_FRAMES) + " --qt " + std::to_string(width) + " " +
+                                std::to_string(height) + " 0.02 0.03 -0.01 3000";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    for (int tick = 0, hash = 0; std::fscanf(out, "%d %d%*[^\n]", &tick, &hash) == 2;)
+      frames.push_back(hash);
+    ASSERT_EQ(pclose(out), 0);
+    ASSERT_EQ(frames.size(), 3000u);
+  }
+  ASSERT_TRUE(x.TypeInField(window, 0, "0.02"));
+  ASSERT_TRUE(x.TypeInField(window, 1, "0.03"));
+  ASSERT_TRUE(x.TypeInField(window, 2, "-0.01"));
+  ASSERT_TRUE(x.ClickSet(window));
+  ASSERT_TRUE(Eventually([&] { return Frame() != still; })) << "the cube does not turn";
+
+  const int left = std::max(width / 2 - 180, 0), top = std::max(height / 2 - 180, 0);
+  const int right = std::min(width / 2 + 181, width), bottom = std::min(height / 2 + 181, height);
+  const auto squareHash = [&] {
+    const std::vector<Rgb> shot = x.Shot(window);
+    std::uint32_t hash = 0;
+    for (int py = top; py < bottom; ++py)
+      for (int px = left; px < right; ++px) {
+        const Rgb c = shot[static_cast<std::size_t>(py * width + px)];
+        hash = hash * 31 + static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
+      }
+    return static_cast<std::int32_t>(hash);
+  };
+  std::size_t last = 0;
+  for (int stop = 0; stop < 6; ++stop) {
+    std::this_thread::sleep_for(40ms);
+    ASSERT_TRUE(Freeze(program));
+    // What the program sent before it stopped may still be on its way to the screen.
+    std::int32_t shown = squareHash();
+    for (std::int32_t again = 0; (again = squareHash()) != shown;)
+      shown = again;
+    const auto found = std::find(frames.begin() + static_cast<std::ptrdiff_t>(last), frames.end(), shown);
+    const std::vector<XWindowAttributes> children = ShownChildren(x.Dpy(), window);
+    Thaw(program);
+    ASSERT_NE(found, frames.end()) << "stop " << stop << ": not a frame of the program's after tick " << last;
+    last = static_cast<std::size_t>(found - frames.begin()) + 1;
+    ASSERT_EQ(children.size(), GetParam().childWindows) << "stop " << stop;
+    for (const XWindowAttributes& c : children) {
+      EXPECT_FALSE(OverTheControls(c, width)) << c.x << "," << c.y << " " << c.width << "x" << c.height;
+      EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.x + c.width <= width && c.y + c.height <= height);
+    }
+  }
+  EXPECT_GT(last, 1u) << "the cube did not turn";
+  CloseAndExpectExitCodeZero();
+}
+
+const PathCase Paths[] = {{"ThroughAWindowOfTheirOwn", {}, 1},
+                          {"ThroughTheWidgetPaint", {"CUBEWHIRL_FRAME_PATH=widget"}, 0}};
+INSTANTIATE_TEST_SUITE_P(Path, FramePath, testing::ValuesIn(Paths), RowName);
+
+// Where the cube's square reaches the controls, the frames go through the window's own
+// paint, and come back to their own window once the window is large again.
+TEST_F(RealProgram, TheFramesOwnWindowNeverCoversTheControls)
+{
+  Start();
+  x.Resize(window, 300, 230);
+  ASSERT_TRUE(Eventually([&] { return Width() == 300 && Height() == 230 && Centre() == Green; }));
+  ASSERT_TRUE(Eventually([&] {
+    const std::vector<XWindowAttributes> children = ShownChildren(x.Dpy(), window);
+    return std::none_of(children.begin(), children.end(),
+                        [](const XWindowAttributes& c) { return OverTheControls(c, 300); });
+  })) << "a window of the program's lies over the controls";
+  for (const Spot s : {FieldFaceSpot(0, 300), FieldFaceSpot(1, 300), FieldFaceSpot(2, 300), SetFaceSpot(300)})
+    EXPECT_TRUE(Pixel(s.x, s.y) != Black && Pixel(s.x, s.y) != Green) << s.x << "," << s.y;
+  x.Resize(window, 683, 446);
+  EXPECT_TRUE(Eventually([&] { return Width() == 683 && ShownChildren(x.Dpy(), window).size() == 1; }))
+      << "the frames did not go back to a window of their own";
+  ExpectRestFrame(683, 446);
+  ExpectControlsTopRight(683);
+  CloseAndExpectExitCodeZero();
+}
+
 // The program with 100 MB of data memory on a 4K screen: an image may take a quarter
 // of that, so the window maximised on the screen (33 MB) cannot have one, while the
 // window as it opens can. The sanitizers need more address space than any such limit.

@@ -1,6 +1,8 @@
 // The real program on a Wayland desktop: weston's headless compositor, Qt's Wayland
 // plugin, and the compositor's own screenshots to see what it shows.
 
+#include "rows.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -18,6 +20,8 @@
 #include <unistd.h>
 
 namespace {
+
+using rows::PrintTo;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -212,5 +216,42 @@ TEST_F(Wayland, AClientBufferIntegrationTheUserAsksForIsLoaded)
       ShowTheCube({"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=wayland-egl", "ASAN_OPTIONS=detect_leaks=0"}));
   EXPECT_EQ(Matching(MappedFiles(program), {"libqt-plugin-wayland-egl"}).size(), 1u);
 }
+
+// The frames go to a surface of their own, which Qt makes a subsurface that shows each
+// commit without waiting for the window's (desynchronised): were either to stop
+// holding, this would say so. The widget path, named, makes none.
+struct PathCase {
+  const char* name;
+  std::vector<std::string> env;
+  bool ownSurface;
+};
+
+class FramePath : public Wayland, public testing::WithParamInterface<PathCase> {};
+
+TEST_P(FramePath, TheCubeShowsThroughItsOwnSubsurfaceOrTheWindows)
+{
+  std::vector<std::string> env = GetParam().env;
+  env.push_back("WAYLAND_DEBUG=client");
+  ASSERT_NO_FATAL_FAILURE(ShowTheCube(env));
+  SigtermEndsItWithExitCodeZero();
+  const std::string log = session.ProgramErrors();
+  // "-> wl_subcompositor@5.get_subsurface(new id wl_subsurface@20, wl_surface@17, wl_surface@7)"
+  const std::size_t made = log.find(".get_subsurface(new id wl_subsurface@");
+  EXPECT_EQ(made != std::string::npos, GetParam().ownSurface);
+  if (made == std::string::npos || !GetParam().ownSurface)
+    return;
+  EXPECT_EQ(log.find(".get_subsurface(", made + 1), std::string::npos) << "more than one subsurface";
+  const std::size_t idAt = log.find('@', made + 25) + 1;
+  const std::string subsurface = log.substr(idAt, log.find(',', idAt) - idAt);
+  const std::size_t surfaceAt = log.find("wl_surface@", made) + 11;
+  const std::string surface = log.substr(surfaceAt, log.find(',', surfaceAt) - surfaceAt);
+  EXPECT_NE(log.find("wl_subsurface@" + subsurface + ".set_desync()"), std::string::npos) << log;
+  EXPECT_NE(log.find("wl_surface@" + surface + ".commit()", made), std::string::npos)
+      << "the cube's surface shows nothing";
+}
+
+const PathCase Paths[] = {{"ThroughASubsurfaceOfItsOwn", {}, true},
+                          {"ThroughTheWindowsPaint", {"CUBEWHIRL_FRAME_PATH=widget"}, false}};
+INSTANTIATE_TEST_SUITE_P(Path, FramePath, testing::ValuesIn(Paths), RowName);
 
 } // namespace

@@ -41,7 +41,7 @@ async function open(browser, { width = layout.width, height = layout.height, rat
 const pixel = (p, x, y) =>
   p.evaluate(`Array.from(document.getElementById('client').getContext('2d').getImageData(${x}, ${y}, 1, 1).data)`);
 // A hash of the frame where the cube can lie (its corners at most 174 pixels from the
-// centre), as page_frames takes it; and whether all else is black.
+// centre), as plain_frames takes it; and whether all else is black.
 const square = `const c = document.getElementById('client'); const w = c.width, h = c.height;
     const l = Math.max((w >> 1) - 180, 0), t = Math.max((h >> 1) - 180, 0);
     const r = Math.min((w >> 1) + 181, w), b = Math.min((h >> 1) + 181, h);`;

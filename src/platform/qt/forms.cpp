@@ -3,6 +3,7 @@
 #include "platform/layout.h"
 #include "platform/qt/application.h"
 #include "platform/qt/controls.h"
+#include "platform/qt/framewindow.h"
 #include "platform/qt/x11.h"
 
 #include <QFile>
@@ -138,6 +139,8 @@ void TQtForm::resizeEvent(QResizeEvent* Event)
     return;
   }
   Resized();
+  if (frameWindow)
+    frameWindow->Check(rect(), Controls());
 }
 
 void TQtForm::showEvent(QShowEvent* Event)

@@ -9,6 +9,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+class TFrameWindow;
+class QPainter;
+class QRegion;
 
 class TForm;
 struct TLayout;
@@ -17,6 +22,7 @@ struct TLayoutControl;
 class TQtForm : public QWidget, public TNativeForm {
 public:
   explicit TQtForm(TForm& Owner);
+  ~TQtForm() override;
 
   int ClientWidth() const override { return width(); }
   int ClientHeight() const override { return height(); }
@@ -27,6 +33,10 @@ public:
   TNativeButton& MakeButton(const TLayoutControl& Control, const TRect& Place) override;
   TNativeTimer* MakeTimer(int Milliseconds, std::function<void()> Handler) override;
   void ShowFrame(const TRect& Copy, bool Whole) override;
+
+  // Where the frames' own child window lies in the client, empty where there is none
+  // (the frames go through the form's paint then).
+  QRect FrameWindowPlace() const;
 
 protected:
   void resizeEvent(QResizeEvent* Event) override;
@@ -39,6 +49,13 @@ private:
   // The window is never larger than all the screens together, as the platform's own
   // windows cannot be dragged past them: so neither is any buffer made for it.
   void FollowScreens();
+  // The frame where it lies and the window's background elsewhere, within Region.
+  void PaintFrame(QPainter& Painter, const QRegion& Region) const;
+  QRegion Controls() const;
+
+  // The frames' own child window, where one applies; made at the first frame shown.
+  std::unique_ptr<TFrameWindow> frameWindow;
+  bool frameWindowTried = false;
 
   bool boundPending = false;
 };

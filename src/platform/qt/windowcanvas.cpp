@@ -1,29 +1,65 @@
-// The form's canvas on Linux: the frame's pixels sent to the window's paint.
+// The form's canvas on Linux: the frame's pixels sent to the window's paint, or where
+// the frames' own child window applies, painted into it.
 
 #include "platform/qt/forms.h"
+#include "platform/qt/framewindow.h"
 #include "platform/qt/surface.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
+TQtForm::~TQtForm() = default;
+
 void TQtForm::ShowFrame(const TRect& Copy, bool)
 {
-  update(ToQRect(Copy));
+  const QRect copy = ToQRect(Copy);
+  if (!frameWindowTried && isVisible() && windowHandle()) {
+    frameWindowTried = true;
+    if (TFrameWindow::Applies(*this))
+      frameWindow = std::make_unique<TFrameWindow>(
+          *this, [this](QPainter& Painter, const QRegion& Region) { PaintFrame(Painter, Region); });
+  }
+  if (!frameWindow) {
+    update(copy);
+    return;
+  }
+  const QRegion avoid = Controls();
+  frameWindow->Check(rect(), avoid);
+  if (const QRegion rest = frameWindow->Show(copy, avoid); !rest.isEmpty())
+    update(rest);
+}
+
+QRect TQtForm::FrameWindowPlace() const
+{
+  return frameWindow ? frameWindow->Place() : QRect();
+}
+
+QRegion TQtForm::Controls() const
+{
+  QRegion controls;
+  for (const QObject* child : children())
+    if (const auto* w = qobject_cast<const QWidget*>(child); w && w->isVisible())
+      controls += w->geometry();
+  return controls;
 }
 
 void TQtForm::paintEvent(QPaintEvent* Event)
 {
   QPainter painter(this);
-  const QRegion& region = Event->region();
+  PaintFrame(painter, Event->region());
+}
+
+void TQtForm::PaintFrame(QPainter& Painter, const QRegion& Region) const
+{
   QRect image;
   if (const TSurface* frame = FramePixels()) {
     const QImage& pixels = static_cast<const TQtSurface&>(*frame).Image();
     if (!pixels.isNull()) {
       image = ToQRect(FrameArea());
-      for (const QRect& r : region.intersected(image))
-        painter.drawImage(r.topLeft(), pixels, r.translated(-image.topLeft()));
+      for (const QRect& r : Region.intersected(image))
+        Painter.drawImage(r.topLeft(), pixels, r.translated(-image.topLeft()));
     }
   }
-  for (const QRect& r : region.subtracted(image))
-    painter.fillRect(r, palette().window());
+  for (const QRect& r : Region.subtracted(image))
+    Painter.fillRect(r, palette().window());
 }

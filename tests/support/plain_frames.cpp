@@ -1,17 +1,25 @@
-// The frames the page must show, tick by tick after SET, made here with the Linux
+// The frames a window must show, tick by tick after SET, made here with the Linux
 // build's numbers and drawn the plain way on the program's own pixels: the image
 // cleared, then every face that points at the viewer. One line a tick: the tick, a
 // hash of the frame's pixels in the square where the cube can lie (h = 31 h +
-// 0xRRGGBB, in 32 bits, row by row, as the page's test takes it; outside it the frame
-// is black) and the points of the faces drawn.
-//   page_frames WIDTH HEIGHT SPEED_X SPEED_Y SPEED_Z TICKS
+// 0xRRGGBB, in 32 bits, row by row; outside it the frame is black) and the points of
+// the faces drawn. The page's test reads them; with --qt they are drawn with Qt's
+// painter, as the Linux program draws, for its end-to-end tests.
+//   plain_frames [--qt] WIDTH HEIGHT SPEED_X SPEED_Y SPEED_Z TICKS
 
 #include "core/cube.h"
 #include "core/floatrules.h"
 #include "core/strtofloat.h"
+#include "platform/qt/surface.h"
 #include "platform/pixelsurface.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,8 +27,11 @@
 
 int main(int argc, char** argv)
 {
+  const bool qt = argc > 1 && std::strcmp(argv[1], "--qt") == 0;
+  argc -= qt;
+  argv += qt;
   if (argc != 7) {
-    std::fprintf(stderr, "usage: page_frames WIDTH HEIGHT SPEED_X SPEED_Y SPEED_Z TICKS\n");
+    std::fprintf(stderr, "usage: plain_frames [--qt] WIDTH HEIGHT SPEED_X SPEED_Y SPEED_Z TICKS\n");
     return 2;
   }
   const int width = std::stoi(argv[1]), height = std::stoi(argv[2]), ticks = std::stoi(argv[6]);
@@ -36,6 +47,8 @@ int main(int argc, char** argv)
   if (!image.Resize(width, height))
     return 1;
   image.Fill({0, 0, width, height}, clBlack);
+  QImage painted(qt ? width : 0, qt ? height : 0, QImage::Format_RGB32);
+  painted.fill(Qt::black);
   // Where the cube can lie: its corners are at most 173.2 pixels from the centre.
   const TRect square{std::max(width / 2 - 180, 0), std::max(height / 2 - 180, 0),
                      std::min(width / 2 + 181, width), std::min(height / 2 + 181, height)};
@@ -45,6 +58,13 @@ int main(int argc, char** argv)
     RotateVertices(angle[0], angle[1], angle[2]);
     // Cleared where the cube can lie: it never reaches the rest, which stays black.
     image.Fill(square, clBlack);
+    std::optional<QPainter> painter;
+    if (qt) {
+      painter.emplace(&painted);
+      painter->setRenderHint(QPainter::Antialiasing, false);
+      painter->setPen(QPen(Qt::white, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+      painter->fillRect(ToQRect(square), Qt::black);
+    }
     std::string drawn;
     for (std::size_t i = 0; i < Faces.size(); ++i) {
       if (!FaceIsVisible(Faces[i]))
@@ -58,13 +78,24 @@ int main(int argc, char** argv)
             .append(std::to_string(points.back().Y));
       }
       drawn.append(" |");
-      image.Polygon(points, clWhite, FaceColors[i]);
+      if (qt) {
+        std::vector<QPoint> q;
+        for (const TPoint& p : points)
+          q.emplace_back(p.X, p.Y);
+        painter->setBrush(ToQColor(FaceColors[i]));
+        painter->drawPolygon(q.data(), static_cast<int>(q.size()));
+      } else {
+        image.Polygon(points, clWhite, FaceColors[i]);
+      }
     }
+    painter.reset();
     std::uint32_t hash = 0;
     for (int y = square.Top; y < square.Bottom; ++y)
       for (int x = square.Left; x < square.Right; ++x)
-        hash = hash * 31 + image.Pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                          static_cast<std::size_t>(x)];
+        hash =
+            hash * 31 + (qt ? painted.pixel(x, y) & 0xffffffu
+                            : image.Pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                             static_cast<std::size_t>(x)]);
     std::printf("%d %d%s\n", tick, static_cast<std::int32_t>(hash), drawn.c_str());
   }
   return 0;

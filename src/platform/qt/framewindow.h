@@ -1,0 +1,58 @@
+#pragma once
+
+// Where the frames change, a native child window of their own: an X11 child window, a
+// Wayland subsurface. A tick then paints and sends only that small window's pixels:
+// Qt's widget repaint of the whole top-level (on Wayland, a copy of the whole window
+// into a fresh buffer at every frame) is left for the controls, which change seldom.
+//
+// It applies where the platform gives a child window its own surface (xcb, wayland)
+// at one device pixel a pixel, and only where it covers none of the controls; else the
+// frame goes through the top-level's paint as everywhere else (the widget path).
+
+#include <QRect>
+#include <QRegion>
+#include <QWindow>
+
+#include <functional>
+
+class QBackingStore;
+class QPainter;
+class QWidget;
+
+class TFrameWindow : public QWindow {
+public:
+  // Paint draws the frame (and the background past it) in the top-level's
+  // coordinates, into a painter whose origin is the top-level's.
+  using TPaint = std::function<void(QPainter&, const QRegion&)>;
+  TFrameWindow(QWidget& TopLevel, TPaint Paint);
+  ~TFrameWindow() override;
+
+  // Whether this platform, at this device-pixel ratio, takes the frames here at all.
+  static bool Applies(const QWidget& TopLevel);
+
+  // Copy, in the top-level's coordinates, changed: what lies in this window is
+  // painted and sent now; the rest is returned for the top-level to paint. The window
+  // moves or grows first where Copy calls for it and it can, keeping off Avoid.
+  QRegion Show(const QRect& Copy, const QRegion& Avoid);
+
+  // The top-level changed its size or its controls moved: the window goes where it
+  // would lie on the top-level's pixels past Client or over Avoid.
+  void Check(const QRect& Client, const QRegion& Avoid);
+
+  // Where it lies, in the top-level's coordinates; empty when it is not shown.
+  QRect Place() const { return place; }
+
+protected:
+  void exposeEvent(QExposeEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+
+private:
+  void MoveTo(const QRect& Place);
+  void Retire();
+  void PaintHere(const QRegion& Region);
+
+  QWidget& topLevel;
+  TPaint paint;
+  QBackingStore* store;
+  QRect place;
+};
