@@ -2,6 +2,7 @@
 #include "rest_frame.h"
 #include "rows.h"
 #include "core/cube.h"
+#include "literal_frame.h"
 #include "platform/qt/surface.h"
 #include "scene.h"
 
@@ -13,7 +14,9 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -98,6 +101,27 @@ TEST_F(Frame, ClearsWhatThePreviousFrameDrew)
   for (int x : {200, 230, 460, 480})
     for (int y : {70, 100, 350, 380})
       EXPECT_EQ(At(x, y), Black) << x << "," << y;
+}
+
+// A window-sized frame costs the memory of what is drawn on it, not of the window:
+// of a 4K frame's pages, only those of the rows the cube crosses are given memory,
+// and the frame reads as the plain one all the same.
+TEST_F(Frame, AWindowSizedFrameHasMemoryOnlyWhereTheCubeIs)
+{
+  Make(3840, 2160);
+  for (int tick = 0; tick < 50; ++tick)
+    RotateCube(0.07f * static_cast<float>(tick), 0.05f * static_cast<float>(tick), 0.03f);
+  const QImage& pixels = static_cast<TQtSurface&>(BackBuffer->Surface()).Image();
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = static_cast<std::size_t>(pixels.sizeInBytes());
+  std::vector<unsigned char> resident((bytes + page - 1) / page);
+  ASSERT_EQ(mincore(const_cast<uchar*>(pixels.constBits()), bytes, resident.data()), 0);
+  const auto pages = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+  // The cube's 350 rows, each meeting one or two of a 15 kB row's four pages.
+  EXPECT_LE(static_cast<std::size_t>(pages) * page, 3u << 20) << pages << " pages of " << resident.size();
+  QImage plain(3840, 2160, QImage::Format_RGB32);
+  LiteralFrame(plain);
+  EXPECT_EQ(ImageOf(*BackBuffer), plain);
 }
 
 TEST_F(Frame, CollapsedCubeLeavesTheFrameBlack)

@@ -4,6 +4,7 @@
 
 #include <QPen>
 #include <QPoint>
+#include <QRegion>
 
 #include <algorithm>
 #include <array>
@@ -88,7 +89,7 @@ std::unique_ptr<TSurface> MakeSurface()
 
 const QImage& ImageOf(TBitmap& Bitmap)
 {
-  return static_cast<TQtSurface&>(Bitmap.Surface()).Image();
+  return static_cast<TQtSurface&>(Bitmap.Surface()).Whole();
 }
 
 QPainter& TQtSurface::Painter()
@@ -108,28 +109,59 @@ std::unique_ptr<TSurface> TQtSurface::TakeReplaced()
     return nullptr;
   auto kept = std::make_unique<TQtSurface>();
   kept->image = std::exchange(replaced, QImage());
+  kept->live = std::exchange(replacedLive, QRect());
   return kept;
 }
 
 bool TQtSurface::Resize(int Width, int Height)
 {
   painter.reset();
-  if (keepReplaced && replaced.isNull())
+  if (keepReplaced && replaced.isNull()) {
     replaced = std::exchange(image, QImage());
+    replacedLive = live;
+  }
   image = QImage();
+  live = QRect();
   if (Width == 0 || Height == 0)
     return true;
-  QImage fresh = MappedImage(Width, Height);
-  if (fresh.isNull())
-    return false;
-  fresh.fill(Qt::black);
-  image = std::move(fresh);
-  return true;
+  // Mapped whole, so that a size the memory cannot hold fails here; left untouched,
+  // so that the system gives it pages only where it is drawn on.
+  image = MappedImage(Width, Height);
+  return !image.isNull();
+}
+
+void TQtSurface::Cover(const QRect& Rect)
+{
+  const QRect want = Rect & image.rect();
+  if (want.isEmpty() || live.contains(want))
+    return;
+  // A little more than asked, so that a turning cube grows it a few times only.
+  constexpr int Margin = 32;
+  const QRect grown = (live | want.adjusted(-Margin, -Margin, Margin, Margin)) & image.rect();
+  QPainter& p = Painter();
+  for (const QRect& r : QRegion(grown) - QRegion(live))
+    p.fillRect(r, Qt::black);
+  live = grown;
+}
+
+const QImage& TQtSurface::Whole()
+{
+  Cover(image.rect());
+  painter.reset();
+  return image;
 }
 
 void TQtSurface::Fill(const TRect& Rect, TColor Color)
 {
-  Painter().fillRect(ToQRect(Rect), ToQColor(Color));
+  const QRect r = ToQRect(Rect);
+  // Black is what the pixels not yet drawn on hold already.
+  if (Color == clBlack) {
+    if (const QRect inside = r & live; !inside.isEmpty())
+      Painter().fillRect(inside, Qt::black);
+    return;
+  }
+  Cover(r);
+  Painter().fillRect(r, ToQColor(Color));
 }
 
 void TQtSurface::Polygon(std::span<const TPoint> Points, TColor Pen, TColor Brush)
@@ -151,7 +183,12 @@ void TQtSurface::Polygon(std::span<const TPoint> Points, TColor Pen, TColor Brus
     heap.resize(Points.size());
     q = heap.data();
   }
-  for (std::size_t k = 0; k < Points.size(); ++k)
+  QRect bounds;
+  for (std::size_t k = 0; k < Points.size(); ++k) {
     q[k] = QPoint(Points[k].X, Points[k].Y);
+    bounds |= QRect(q[k], QSize(1, 1));
+  }
+  // The pen's square ends reach a pixel past the corners.
+  Cover(bounds.adjusted(-1, -1, 1, 1));
   p.drawPolygon(q, static_cast<int>(Points.size()));
 }

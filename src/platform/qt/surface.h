@@ -1,7 +1,9 @@
 #pragma once
 
 // The surface on Linux: a 32-bit RGB QImage in memory of its own, drawn on by a
-// QPainter without antialiasing.
+// QPainter without antialiasing. Its pixels are black where nothing was drawn yet,
+// and only where something was (Live) does the memory hold them: a window-sized frame
+// whose cube covers a corner of it costs the corner.
 
 #include "core/tcolor.h"
 #include "core/trect.h"
@@ -31,13 +33,21 @@ public:
   void KeepReplaced(bool Keep) override { keepReplaced = Keep; }
   std::unique_ptr<TSurface> TakeReplaced() override;
 
+  // The pixels, valid within Live; black elsewhere.
   const QImage& Image() const { return image; }
+  const QRect& Live() const { return live; }
+  // All of them, made valid.
+  const QImage& Whole();
 
 private:
   QPainter& Painter();
+  // Makes the pixels of Rect valid (black where they were not yet), with a margin.
+  void Cover(const QRect& Rect);
 
   QImage image;
+  QRect live;
   QImage replaced;
+  QRect replacedLive;
   bool keepReplaced = false;
   // Declared after the image, so that it ends before the image goes.
   std::optional<QPainter> painter;

@@ -53,11 +53,14 @@ void TQtForm::PaintFrame(QPainter& Painter, const QRegion& Region) const
 {
   QRect image;
   if (const TSurface* frame = FramePixels()) {
-    const QImage& pixels = static_cast<const TQtSurface&>(*frame).Image();
-    if (!pixels.isNull()) {
+    const auto& surface = static_cast<const TQtSurface&>(*frame);
+    if (!surface.Image().isNull()) {
       image = ToQRect(FrameArea());
-      for (const QRect& r : Region.intersected(image))
-        Painter.drawImage(r.topLeft(), pixels, r.translated(-image.topLeft()));
+      const QRect live = surface.Live().translated(image.topLeft());
+      for (const QRect& r : Region.intersected(live))
+        Painter.drawImage(r.topLeft(), surface.Image(), r.translated(-image.topLeft()));
+      for (const QRect& r : Region.intersected(image).subtracted(live))
+        Painter.fillRect(r, Qt::black);
     }
   }
   for (const QRect& r : Region.subtracted(image))
