@@ -190,6 +190,25 @@ const PathCase Paths[] = {{"ThroughAWindowOfTheirOwn", {}, 1},
                           {"ThroughTheWidgetPaint", {"CUBEWHIRL_FRAME_PATH=widget"}, 0}};
 INSTANTIATE_TEST_SUITE_P(Path, FramePath, testing::ValuesIn(Paths), RowName);
 
+// At two device pixels a pixel the frames take the widget path, which scales them:
+// no window of their own, and the resting cube at twice its size.
+class TwoDevicePixels : public RealProgram {
+protected:
+  TwoDevicePixels() : RealProgram(3840, 2160) {}
+};
+
+TEST_F(TwoDevicePixels, APixelTheFramesTakeTheWidgetPath)
+{
+  Start({"QT_SCALE_FACTOR=2"});
+  ASSERT_EQ(Width(), 2 * 683);
+  EXPECT_EQ(ShownChildren(x.Dpy(), window).size(), 0u);
+  // The front face's green reaches about 100 layout pixels from the centre: 200 here.
+  EXPECT_EQ(Pixel(683 - 180, 446), Green);
+  EXPECT_EQ(Pixel(683, 446 + 180), Green);
+  EXPECT_EQ(Pixel(683 - 260, 446), Black);
+  CloseAndExpectExitCodeZero();
+}
+
 // Where the cube's square reaches the controls, the frames go through the window's own
 // paint, and come back to their own window once the window is large again.
 TEST_F(RealProgram, TheFramesOwnWindowNeverCoversTheControls)

@@ -26,7 +26,11 @@ QRect Grown(const QRect& R)
 bool TFrameWindow::Applies(const QWidget& TopLevel)
 {
   // For measuring, and for a desktop where a child surface misbehaves.
-  if (const char* path = std::getenv("CUBEWHIRL_FRAME_PATH"); path && std::strcmp(path, "widget") == 0)
+  static const bool widgetPath = [] {
+    const char* path = std::getenv("CUBEWHIRL_FRAME_PATH");
+    return path && std::strcmp(path, "widget") == 0;
+  }();
+  if (widgetPath)
     return false;
   const QString platform = QGuiApplication::platformName();
   return (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) &&

@@ -19,7 +19,10 @@ void TQtForm::ShowFrame(const TRect& Copy, bool)
       frameWindow = std::make_unique<TFrameWindow>(
           *this, [this](QPainter& Painter, const QRegion& Region) { PaintFrame(Painter, Region); });
   }
-  if (!frameWindow) {
+  // A screen of another device-pixel ratio takes the frames back to the widget path.
+  if (!frameWindow || !TFrameWindow::Applies(*this)) {
+    if (frameWindow)
+      frameWindow->Check(QRect(), QRegion());
     update(copy);
     return;
   }
