@@ -248,6 +248,19 @@ TEST_P(FramePath, TheCubeShowsThroughItsOwnSubsurfaceOrTheWindows)
   EXPECT_NE(log.find("wl_subsurface@" + subsurface + ".set_desync()"), std::string::npos) << log;
   EXPECT_NE(log.find("wl_surface@" + surface + ".commit()", made), std::string::npos)
       << "the cube's surface shows nothing";
+  // A subsurface is on the screen only once its parent has committed after it was
+  // made; the compositor then calls its frames back.
+  const std::size_t parentAt = log.find("wl_surface@", surfaceAt) + 11;
+  const std::string parent = log.substr(parentAt, log.find(')', parentAt) - parentAt);
+  EXPECT_NE(log.find("wl_surface@" + parent + ".commit()", made), std::string::npos)
+      << "the window did not commit after its subsurface was made";
+  const std::string frame = "wl_surface@" + surface + ".frame(new id wl_callback@";
+  const std::size_t asked = log.find(frame, made);
+  ASSERT_NE(asked, std::string::npos) << "the cube's surface asks for no frame";
+  const std::size_t callbackAt = asked + frame.size();
+  const std::string callback = log.substr(callbackAt, log.find(')', callbackAt) - callbackAt);
+  EXPECT_NE(log.find("wl_callback@" + callback + ".done(", asked), std::string::npos)
+      << "the compositor never showed the cube's surface";
 }
 
 const PathCase Paths[] = {{"ThroughASubsurfaceOfItsOwn", {}, true},

@@ -56,6 +56,7 @@ private:
   // The frames' own child window, where one applies; made at the first frame shown.
   std::unique_ptr<TFrameWindow> frameWindow;
   bool frameWindowTried = false;
+  bool painted = false;
 
   bool boundPending = false;
 };

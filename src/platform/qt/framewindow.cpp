@@ -103,6 +103,9 @@ void TFrameWindow::MoveTo(const QRect& Place)
     show();
   else if (isExposed())
     PaintHere(place);
+  // A Wayland subsurface's place, and a new subsurface itself, take effect when its
+  // parent next commits: one pixel under it, painted again, has it commit now.
+  topLevel.repaint(QRect(place.topLeft(), QSize(1, 1)));
 }
 
 void TFrameWindow::exposeEvent(QExposeEvent*)

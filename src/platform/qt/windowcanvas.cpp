@@ -7,13 +7,17 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 TQtForm::~TQtForm() = default;
 
 void TQtForm::ShowFrame(const TRect& Copy, bool)
 {
   const QRect copy = ToQRect(Copy);
-  if (!frameWindowTried && isVisible() && windowHandle()) {
+  // Only once the window has shown a paint of its own: a Wayland subsurface made
+  // before its parent is on the screen is never called back for a frame, and Qt
+  // stops drawing it.
+  if (!frameWindowTried && painted && windowHandle() && windowHandle()->isExposed()) {
     frameWindowTried = true;
     if (TFrameWindow::Applies(*this))
       frameWindow = std::make_unique<TFrameWindow>(
@@ -50,6 +54,7 @@ void TQtForm::paintEvent(QPaintEvent* Event)
 {
   QPainter painter(this);
   PaintFrame(painter, Event->region());
+  painted = true;
 }
 
 void TQtForm::PaintFrame(QPainter& Painter, const QRegion& Region) const
