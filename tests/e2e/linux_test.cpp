@@ -224,8 +224,9 @@ TEST_F(RealProgram, TheFramesOwnWindowNeverCoversTheControls)
   for (const Spot s : {FieldFaceSpot(0, 300), FieldFaceSpot(1, 300), FieldFaceSpot(2, 300), SetFaceSpot(300)})
     EXPECT_TRUE(Pixel(s.x, s.y) != Black && Pixel(s.x, s.y) != Green) << s.x << "," << s.y;
   x.Resize(window, 683, 446);
-  EXPECT_TRUE(Eventually([&] { return Width() == 683 && ShownChildren(x.Dpy(), window).size() == 1; }))
-      << "the frames did not go back to a window of their own";
+  EXPECT_TRUE(Eventually([&] {
+    return Width() == 683 && Centre() == Green && ShownChildren(x.Dpy(), window).size() == 1;
+  })) << "the frames did not go back to a window of their own";
   ExpectRestFrame(683, 446);
   ExpectControlsTopRight(683);
   CloseAndExpectExitCodeZero();

@@ -6,6 +6,7 @@
 #include "core/trect.h"
 #include "platform/native.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -55,8 +56,14 @@ private:
 
   // The frames' own child window, where one applies; made at the first frame shown.
   std::unique_ptr<TFrameWindow> frameWindow;
+  // Shows Copy through the frames' window, and has the top-level paint what of it
+  // lies outside, unless the top-level is painting all of it now (InPaint).
+  void ShowInFrameWindow(const QRect& Copy, bool InPaint);
   bool frameWindowTried = false;
   bool painted = false;
+  // A whole frame the top-level paints, whose part in the frames' window is shown
+  // with that paint.
+  QRect wholePending;
 
   bool boundPending = false;
 };

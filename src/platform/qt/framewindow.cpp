@@ -7,18 +7,19 @@
 #include <QResizeEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// The window is a little larger than what has changed so far, so that a turning cube
-// moves it a few times at first and then not at all.
-constexpr int Grain = 32;
-
+// The window is larger than what has changed so far, by a sixth of it on each side
+// and at least 32 pixels, so that a turning cube seldom moves it: each move has the
+// top-level commit again, and on Wayland perhaps take another buffer.
 QRect Grown(const QRect& R)
 {
-  return R.adjusted(-Grain, -Grain, Grain, Grain);
+  const int margin = std::max(32, std::max(R.width(), R.height()) / 6);
+  return R.adjusted(-margin, -margin, margin, margin);
 }
 
 } // namespace
@@ -51,25 +52,30 @@ TFrameWindow::~TFrameWindow()
   delete store;
 }
 
-QRegion TFrameWindow::Show(const QRect& Copy, const QRegion& Avoid)
+QRegion TFrameWindow::Show(const QRect& Copy, const QRect& Drawn, const QRegion& Avoid)
 {
   const QRect copy = Copy & topLevel.rect();
   if (copy.isEmpty())
     return {};
-  if (!place.contains(copy)) {
-    QRect want = Grown(copy);
+  // A whole new frame is mostly black: the window goes where it is not.
+  if (const QRect drawn = copy & Drawn; !drawn.isEmpty() && !place.contains(drawn)) {
+    QRect want = Grown(drawn);
     // Growing with what it held, unless that is mostly somewhere else now.
-    if (const QRect both = Grown(copy | place);
-        place.intersects(copy) && both.width() <= 2 * want.width() && both.height() <= 2 * want.height())
+    if (const QRect both = Grown(drawn | place);
+        place.intersects(drawn) && both.width() <= 2 * want.width() && both.height() <= 2 * want.height())
       want = both;
     want &= topLevel.rect();
     if (Avoid.intersects(want))
-      want = Avoid.intersects(copy) ? QRect() : copy;
+      want = Avoid.intersects(drawn) ? QRect() : drawn;
     MoveTo(want);
   }
+  if (failed)
+    return QRegion(copy);
   const QRegion inside = QRegion(copy) & place;
-  if (!inside.isEmpty())
-    PaintHere(inside);
+  if (!inside.isEmpty() && !PaintHere(inside)) {
+    Fail();
+    return QRegion(copy);
+  }
   return QRegion(copy) - place;
 }
 
@@ -90,7 +96,7 @@ void TFrameWindow::MoveTo(const QRect& Place)
     return;
   // What the top-level holds under this window is as old as the window: it paints
   // there anew before it shows again, so that no old frame flashes.
-  const QRegion uncovered = QRegion(place) - Place;
+  const QRegion uncovered = topLevelPainting ? QRegion() : QRegion(place) - Place;
   place = Place;
   if (!uncovered.isEmpty())
     topLevel.repaint(uncovered);
@@ -101,17 +107,25 @@ void TFrameWindow::MoveTo(const QRect& Place)
   setGeometry(place);
   if (!isVisible())
     show();
-  else if (isExposed())
-    PaintHere(place);
+  else if (isExposed() && !PaintHere(place))
+    return Fail();
   // A Wayland subsurface's place, and a new subsurface itself, take effect when its
-  // parent next commits: one pixel under it, painted again, has it commit now.
-  topLevel.repaint(QRect(place.topLeft(), QSize(1, 1)));
+  // parent next commits: one pixel under it, painted again with the top-level's next
+  // paint, has it commit (the repaint above did, where there was one).
+  if (uncovered.isEmpty() && !topLevelPainting)
+    topLevel.update(QRect(place.topLeft(), QSize(1, 1)));
 }
 
 void TFrameWindow::exposeEvent(QExposeEvent*)
 {
-  if (isExposed() && !place.isEmpty())
-    PaintHere(place);
+  if (isExposed() && !place.isEmpty() && !PaintHere(place))
+    Fail();
+}
+
+void TFrameWindow::Fail()
+{
+  failed = true;
+  Retire();
 }
 
 void TFrameWindow::resizeEvent(QResizeEvent* Event)
@@ -119,19 +133,24 @@ void TFrameWindow::resizeEvent(QResizeEvent* Event)
   store->resize(Event->size());
 }
 
-void TFrameWindow::PaintHere(const QRegion& Region)
+bool TFrameWindow::PaintHere(const QRegion& Region)
 {
   if (!isExposed())
-    return;
+    return true;
   if (store->size() != place.size())
     store->resize(place.size());
   const QRegion local = Region.translated(-place.topLeft());
   store->beginPaint(local);
+  bool painted = false;
   {
     QPainter painter(store->paintDevice());
-    painter.translate(-place.topLeft());
-    paint(painter, Region);
+    if ((painted = painter.isActive())) {
+      painter.translate(-place.topLeft());
+      paint(painter, Region);
+    }
   }
   store->endPaint();
-  store->flush(local);
+  if (painted)
+    store->flush(local);
+  return painted;
 }

@@ -32,15 +32,24 @@ public:
 
   // Copy, in the top-level's coordinates, changed: what lies in this window is
   // painted and sent now; the rest is returned for the top-level to paint. The window
-  // moves or grows first where Copy calls for it and it can, keeping off Avoid.
-  QRegion Show(const QRect& Copy, const QRegion& Avoid);
+  // moves or grows first to cover what of Copy lies within Drawn (where the frame
+  // is not plain black) where it can, keeping off Avoid.
+  QRegion Show(const QRect& Copy, const QRect& Drawn, const QRegion& Avoid);
 
   // The top-level changed its size or its controls moved: the window goes where it
   // would lie on the top-level's pixels past Client or over Avoid.
   void Check(const QRect& Client, const QRegion& Avoid);
 
+  // While the top-level paints the whole of what the window would uncover (inside its
+  // paint event), the window moves without having it paint again.
+  void SetTopLevelPainting(bool Painting) { topLevelPainting = Painting; }
+
   // Where it lies, in the top-level's coordinates; empty when it is not shown.
   QRect Place() const { return place; }
+
+  // Its pixels could not be had (no memory for them): it has gone, and the top-level
+  // paints the frames again.
+  bool Failed() const { return failed; }
 
 protected:
   void exposeEvent(QExposeEvent* Event) override;
@@ -49,10 +58,14 @@ protected:
 private:
   void MoveTo(const QRect& Place);
   void Retire();
-  void PaintHere(const QRegion& Region);
+  // False where the pixels to paint on could not be had.
+  bool PaintHere(const QRegion& Region);
+  void Fail();
 
   QWidget& topLevel;
   TPaint paint;
   QBackingStore* store;
   QRect place;
+  bool failed = false;
+  bool topLevelPainting = false;
 };

@@ -9,9 +9,11 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <utility>
+
 TQtForm::~TQtForm() = default;
 
-void TQtForm::ShowFrame(const TRect& Copy, bool)
+void TQtForm::ShowFrame(const TRect& Copy, bool Whole)
 {
   const QRect copy = ToQRect(Copy);
   // Only once the window has shown a paint of its own: a Wayland subsurface made
@@ -30,10 +32,30 @@ void TQtForm::ShowFrame(const TRect& Copy, bool)
     update(copy);
     return;
   }
+  // A frame moved or of a new size (a resize) shows at once, whole: the top-level
+  // paints it all, and the frames' window takes its part within that same paint.
+  if (Whole) {
+    update(copy);
+    wholePending |= copy;
+    return;
+  }
+  ShowInFrameWindow(copy, false);
+}
+
+void TQtForm::ShowInFrameWindow(const QRect& Copy, bool InPaint)
+{
   const QRegion avoid = Controls();
+  frameWindow->SetTopLevelPainting(InPaint);
   frameWindow->Check(rect(), avoid);
-  if (const QRegion rest = frameWindow->Show(copy, avoid); !rest.isEmpty())
+  QRect drawn;
+  if (const TSurface* frame = FramePixels())
+    drawn = static_cast<const TQtSurface&>(*frame).Live().translated(ToQRect(FrameArea()).topLeft());
+  const QRegion rest = frameWindow->Show(Copy, drawn, avoid);
+  frameWindow->SetTopLevelPainting(false);
+  if (!rest.isEmpty() && !InPaint)
     update(rest);
+  if (frameWindow->Failed())
+    frameWindow.reset();
 }
 
 QRect TQtForm::FrameWindowPlace() const
@@ -55,6 +77,8 @@ void TQtForm::paintEvent(QPaintEvent* Event)
   QPainter painter(this);
   PaintFrame(painter, Event->region());
   painted = true;
+  if (const QRect whole = std::exchange(wholePending, QRect()); !whole.isEmpty() && frameWindow)
+    ShowInFrameWindow(whole, true);
 }
 
 void TQtForm::PaintFrame(QPainter& Painter, const QRegion& Region) const
