@@ -60,9 +60,12 @@ QRegion TFrameWindow::Show(const QRect& Copy, const QRect& Drawn, const QRegion&
   // A whole new frame is mostly black: the window goes where it is not.
   if (const QRect drawn = copy & Drawn; !drawn.isEmpty() && !place.contains(drawn)) {
     QRect want = Grown(drawn);
-    // Growing with what it held, unless that is mostly somewhere else now.
-    if (const QRect both = Grown(drawn | place);
-        place.intersects(drawn) && both.width() <= 2 * want.width() && both.height() <= 2 * want.height())
+    // Growing with what it held, unless that is mostly somewhere else now, or the
+    // frame is a new one (a resize moved the cube): else a window resized step by
+    // step would grow with every step.
+    if (const QRect both = Grown(drawn | place); !topLevelPainting && place.intersects(drawn) &&
+                                                 both.width() <= 2 * want.width() &&
+                                                 both.height() <= 2 * want.height())
       want = both;
     want &= topLevel.rect();
     if (Avoid.intersects(want))
