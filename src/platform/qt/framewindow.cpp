@@ -82,6 +82,16 @@ QRegion TFrameWindow::Show(const QRect& Copy, const QRect& Drawn, const QRegion&
   return QRegion(copy) - place;
 }
 
+bool TFrameWindow::ConcealForWholeFrame()
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    return false;
+  // The top-level paints all that this window covers: nothing to paint again.
+  place = QRect();
+  hide();
+  return true;
+}
+
 void TFrameWindow::Check(const QRect& Client, const QRegion& Avoid)
 {
   if (!place.isEmpty() && (!Client.contains(place) || Avoid.intersects(place)))

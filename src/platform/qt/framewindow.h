@@ -44,6 +44,13 @@ public:
   // paint event), the window moves without having it paint again.
   void SetTopLevelPainting(bool Painting) { topLevelPainting = Painting; }
 
+  // Within the top-level's paint of a whole new frame: on X11 the window goes until
+  // the next frame, so that the screen shows the old frame until the top-level's new
+  // one (its pixels under this window included) replaces it at once, never the two
+  // mixed. A Wayland compositor takes both with the top-level's commit, and the
+  // window takes its part of the frame there and then (Show).
+  bool ConcealForWholeFrame();
+
   // Where it lies, in the top-level's coordinates; empty when it is not shown.
   QRect Place() const { return place; }
 

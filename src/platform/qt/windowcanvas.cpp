@@ -33,8 +33,9 @@ void TQtForm::ShowFrame(const TRect& Copy, bool Whole)
     return;
   }
   // A frame moved or of a new size (a resize) shows at once, whole: the top-level
-  // paints it all, and the frames' window takes its part within that same paint.
-  if (Whole) {
+  // paints it all, and the frames' window takes its part within that same paint, as
+  // it does of the frames that come before that paint.
+  if (Whole || !wholePending.isEmpty()) {
     update(copy);
     wholePending |= copy;
     return;
@@ -77,7 +78,8 @@ void TQtForm::paintEvent(QPaintEvent* Event)
   QPainter painter(this);
   PaintFrame(painter, Event->region());
   painted = true;
-  if (const QRect whole = std::exchange(wholePending, QRect()); !whole.isEmpty() && frameWindow)
+  if (const QRect whole = std::exchange(wholePending, QRect());
+      !whole.isEmpty() && frameWindow && !frameWindow->ConcealForWholeFrame())
     ShowInFrameWindow(whole, true);
 }
 
