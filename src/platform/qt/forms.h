@@ -35,10 +35,6 @@ public:
   TNativeTimer* MakeTimer(int Milliseconds, std::function<void()> Handler) override;
   void ShowFrame(const TRect& Copy, bool Whole) override;
 
-  // Where the frames' own child window lies in the client, empty where there is none
-  // (the frames go through the form's paint then).
-  QRect FrameWindowPlace() const;
-
 protected:
   void resizeEvent(QResizeEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;

@@ -51,9 +51,6 @@ public:
   // window takes its part of the frame there and then (Show).
   bool ConcealForWholeFrame();
 
-  // Where it lies, in the top-level's coordinates; empty when it is not shown.
-  QRect Place() const { return place; }
-
   // Its pixels could not be had (no memory for them): it has gone, and the top-level
   // paints the frames again.
   bool Failed() const { return failed; }

@@ -59,11 +59,6 @@ void TQtForm::ShowInFrameWindow(const QRect& Copy, bool InPaint)
     frameWindow.reset();
 }
 
-QRect TQtForm::FrameWindowPlace() const
-{
-  return frameWindow ? frameWindow->Place() : QRect();
-}
-
 QRegion TQtForm::Controls() const
 {
   QRegion controls;
@@ -79,7 +74,7 @@ void TQtForm::paintEvent(QPaintEvent* Event)
   PaintFrame(painter, Event->region());
   painted = true;
   if (const QRect whole = std::exchange(wholePending, QRect());
-      !whole.isEmpty() && frameWindow && !frameWindow->ConcealForWholeFrame())
+      !whole.isEmpty() && frameWindow && TFrameWindow::Applies(*this) && !frameWindow->ConcealForWholeFrame())
     ShowInFrameWindow(whole, true);
 }
 
