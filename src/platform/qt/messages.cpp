@@ -1,6 +1,7 @@
 #include "platform/qt/messages.h"
 
 #include "platform/qt/startup.h"
+#include "platform/qt/x11.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -90,7 +91,10 @@ bool AboutNoClientBuffers(const QMessageLogContext& Context, const QString& Text
 
 void OnMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
 {
-  if (TellsOfALostDisplay(Text))
+  // What fails on X11 once the server has gone (a shared-memory segment asked for as it
+  // went) is told as the loss it comes from.
+  if (TellsOfALostDisplay(Text) ||
+      (Context.category && qstrcmp(Context.category, "qt.qpa.xcb") == 0 && X11ConnectionBroken()))
     EndWithLine("the connection to the display was lost");
   // Qt's own ways on from a failure are not all sound where memory has run out (a
   // keymap that could not be compiled leaves it waiting for ever for a thread):

@@ -24,6 +24,13 @@ void SetX11IconName(QWidget& Window, const QString& Name)
   xcb_flush(connection);
 }
 
+bool X11ConnectionBroken()
+{
+  const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  return connection && xcb_connection_has_error(connection) != 0;
+}
+
 namespace {
 
 class TDestroyedWindows : public QAbstractNativeEventFilter {

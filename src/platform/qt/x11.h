@@ -13,3 +13,6 @@ void SetX11IconName(QWidget& Window, const QString& Name);
 // ends the program with one line that says so and exit status 1: nothing would be
 // left to show it or to close it by.
 void EndWhenAnotherProgramDestroysAWindow();
+
+// Whether the program's X11 connection has broken; false on other platforms.
+bool X11ConnectionBroken();
