@@ -10,16 +10,13 @@
 #include "core/cube.h"
 #include "core/floatrules.h"
 #include "core/strtofloat.h"
-#include "platform/qt/surface.h"
+#include "literal_frame.h"
 #include "platform/pixelsurface.h"
 
 #include <QImage>
-#include <QPainter>
-#include <QPen>
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -42,6 +39,9 @@ int main(int argc, char** argv)
   }
   StoreSingle(centerX, TExtended(width) / TExtended(2));
   StoreSingle(centerY, TExtended(height) / TExtended(2));
+  // The plain Qt frame (LiteralFrame) draws around the program's own centre.
+  CenterX = centerX;
+  CenterY = centerY;
   FillFaces();
   TPixelSurface image(1LL << 30);
   if (!image.Resize(width, height))
@@ -58,13 +58,8 @@ int main(int argc, char** argv)
     RotateVertices(angle[0], angle[1], angle[2]);
     // Cleared where the cube can lie: it never reaches the rest, which stays black.
     image.Fill(square, clBlack);
-    std::optional<QPainter> painter;
-    if (qt) {
-      painter.emplace(&painted);
-      painter->setRenderHint(QPainter::Antialiasing, false);
-      painter->setPen(QPen(Qt::white, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-      painter->fillRect(ToQRect(square), Qt::black);
-    }
+    if (qt)
+      LiteralFrame(painted);
     std::string drawn;
     for (std::size_t i = 0; i < Faces.size(); ++i) {
       if (!FaceIsVisible(Faces[i]))
@@ -78,17 +73,9 @@ int main(int argc, char** argv)
             .append(std::to_string(points.back().Y));
       }
       drawn.append(" |");
-      if (qt) {
-        std::vector<QPoint> q;
-        for (const TPoint& p : points)
-          q.emplace_back(p.X, p.Y);
-        painter->setBrush(ToQColor(FaceColors[i]));
-        painter->drawPolygon(q.data(), static_cast<int>(q.size()));
-      } else {
+      if (!qt)
         image.Polygon(points, clWhite, FaceColors[i]);
-      }
     }
-    painter.reset();
     std::uint32_t hash = 0;
     for (int y = square.Top; y < square.Bottom; ++y)
       for (int x = square.Left; x < square.Right; ++x)
