@@ -50,7 +50,8 @@ private:
   void PaintFrame(QPainter& Painter, const QRegion& Region) const;
   QRegion Controls() const;
 
-  // The frames' own child window, where one applies; made at the first frame shown.
+  // The frames' own child window, where one applies; made at the first frame once the
+  // window has painted and is exposed.
   std::unique_ptr<TFrameWindow> frameWindow;
   // Shows Copy through the frames' window, and has the top-level paint what of it
   // lies outside, unless the top-level is painting all of it now (InPaint).
