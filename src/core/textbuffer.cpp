@@ -41,7 +41,7 @@ void TTextBuffer::MoveGap(std::size_t To) const
   }
 }
 
-std::size_t TTextBuffer::CapacityFor(std::size_t Length) const
+std::size_t TTextBuffer::CapacityFor(std::size_t Length)
 {
   return Length + std::max(Length / 8, MinimumSlack);
 }
@@ -74,6 +74,34 @@ void TTextBuffer::Replace(std::size_t From, std::size_t To, std::u16string_view 
   if (!With.empty())
     std::memcpy(data.get() + gapStart, With.data(), With.size() * sizeof(char16_t));
   gapStart += With.size();
+}
+
+TTextBuffer::TReady TTextBuffer::Ready(std::size_t Length, std::size_t From, std::u16string_view With)
+{
+  TReady ready;
+  ready.capacity = CapacityFor(Length + With.size());
+  ready.data.reset(new char16_t[ready.capacity]);
+  if (!With.empty())
+    std::memcpy(ready.data.get() + From, With.data(), With.size() * sizeof(char16_t));
+  ready.from = From;
+  ready.length = Length;
+  ready.inserted = With.size();
+  return ready;
+}
+
+void TTextBuffer::Insert(std::size_t From, std::u16string_view With, TReady&& Ready)
+{
+  if (!Ready.For(From, Size(), With.size())) {
+    Replace(From, From, With);
+    return;
+  }
+  const std::size_t tail = Size() - From;
+  Copy(0, From, Ready.data.get());
+  Copy(From, Size(), Ready.data.get() + Ready.capacity - tail);
+  data = std::move(Ready.data);
+  capacity = Ready.capacity;
+  gapStart = From + With.size();
+  gapEnd = capacity - tail;
 }
 
 std::u16string_view TTextBuffer::View() const

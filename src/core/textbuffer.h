@@ -25,9 +25,25 @@ public:
   // What an edit that removes Removed characters and inserts Inserted would allocate.
   std::size_t BytesToReplace(std::size_t Removed, std::size_t Inserted) const;
 
+  // The costly part of inserting With at From into a text of Length characters, done
+  // ahead on any thread: the storage, and With copied into it. Replace takes it up
+  // for that very insert, copying only the text around it.
+  struct TReady {
+    std::unique_ptr<char16_t[]> data;
+    std::size_t capacity = 0, from = 0, length = 0, inserted = 0;
+    bool For(std::size_t From, std::size_t Length, std::size_t Inserted) const
+    {
+      return data && from == From && length == Length && inserted == Inserted;
+    }
+  };
+  static TReady Ready(std::size_t Length, std::size_t From, std::u16string_view With);
+  // Inserts With at From, in storage made ready for it where it fits this text, as
+  // the other Replace does otherwise.
+  void Insert(std::size_t From, std::u16string_view With, TReady&& Ready);
+
 private:
   void MoveGap(std::size_t To) const;
-  std::size_t CapacityFor(std::size_t Length) const;
+  static std::size_t CapacityFor(std::size_t Length);
 
   mutable std::unique_ptr<char16_t[]> data;
   std::size_t capacity = 0;

@@ -28,7 +28,15 @@ TEST(TextBuffer, AnyRunOfEditsLeavesWhatAStringWould)
     std::u16string with(random() % 8 == 0 ? random() % 300 : random() % 2, u' ');
     for (char16_t& c : with)
       c = static_cast<char16_t>(u'a' + random() % 26);
-    buffer.Replace(from, to, with);
+    if (to == from && random() % 3 == 0) {
+      // An insert made ready ahead, now and then for another place or length (it must
+      // then go the plain way).
+      const int stale = static_cast<int>(random() % 4);
+      TTextBuffer::TReady ready = TTextBuffer::Ready(model.size() + (stale == 1), from + (stale == 2), with);
+      buffer.Insert(from, with, std::move(ready));
+    } else {
+      buffer.Replace(from, to, with);
+    }
     model.replace(from, to - from, with);
     ASSERT_EQ(buffer.Size(), model.size()) << "edit " << i;
     if (i % 97 == 0) {

@@ -1,5 +1,7 @@
 #include "platform/qt/edit.h"
 
+#include "platform/qt/selectionread.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -146,12 +148,26 @@ void TQtEdit::OfferSelection() const
 
 void TQtEdit::PasteFrom(QClipboard::Mode Mode)
 {
-  const QString pasted = QGuiApplication::clipboard()->text(Mode);
+  // Another program's text is read aside, and a large one made ready there to go in.
+  QString pasted;
+  TTextBuffer::TReady ready;
+  const TTextModel::TPlace place = model.InsertPlace();
+  switch (ReadSelection(Mode, pasted, [&](const QString& Text) { ready = TTextModel::InsertReady(place, Text); })) {
+  case TSelectionRead::Interrupted:
+    return;
+  case TSelectionRead::NotHere:
+    pasted = QGuiApplication::clipboard()->text(Mode);
+    break;
+  case TSelectionRead::Read:
+    break;
+  }
   if (pasted.isEmpty() && !hasSelectedText())
     return;
   // A paste is an undo step of its own.
   model.Separate();
-  insert(pasted);
+  DropPreedit();
+  model.Insert(pasted, std::move(ready));
+  Reflow();
   model.Separate();
 }
 

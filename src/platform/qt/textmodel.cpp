@@ -90,6 +90,23 @@ void TTextModel::Insert(const QString& Text)
   InsertText(Text);
 }
 
+TTextBuffer::TReady TTextModel::InsertReady(TPlace Place, const QString& Text)
+{
+  return TTextBuffer::Ready(static_cast<std::size_t>(Place.length), static_cast<std::size_t>(Place.from),
+                            {reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<std::size_t>(Text.size())});
+}
+
+void TTextModel::Insert(const QString& Text, TTextBuffer::TReady&& Ready)
+{
+  const std::size_t from = static_cast<std::size_t>(SelectionStart());
+  const std::size_t length = static_cast<std::size_t>(Length() - (SelectionEnd() - SelectionStart()));
+  const bool fits = Ready.For(from, length, static_cast<std::size_t>(Text.size()));
+  if (HasSelection() && !Text.isEmpty())
+    Check(SelectionStart(), SelectionEnd(), Text.size(), fits ? &Ready : nullptr);
+  RemoveSelectedText();
+  InsertText(Text, fits ? &Ready : nullptr);
+}
+
 void TTextModel::Tell(int From, const QString& Removed, const QString& Inserted)
 {
   if (Changed && (!Removed.isEmpty() || !Inserted.isEmpty()))
@@ -104,15 +121,18 @@ void TTextModel::Replace(int From, int To, const QString& With)
   Change(From, To, With);
 }
 
-void TTextModel::Check(int From, int To, qsizetype Inserted) const
+void TTextModel::Check(int From, int To, qsizetype Inserted, const TTextBuffer::TReady* Ready) const
 {
   const std::size_t removed = static_cast<std::size_t>(To - From);
   const std::size_t inserted = static_cast<std::size_t>(Inserted);
   const std::size_t after = static_cast<std::size_t>(Length()) - removed + inserted;
   if (after > static_cast<std::size_t>(INT_MAX))
     throw std::bad_alloc();
-  const std::size_t bytes = buffer.BytesToReplace(removed, inserted) + removed * sizeof(char16_t);
-  if (bytes >= BigEdit && !RoomFor(bytes + after * CopyBytesPerUnit + Headroom))
+  // Storage made ready counts as already had; the rest must still be there.
+  const std::size_t ready = Ready ? Ready->capacity * sizeof(char16_t) : 0;
+  const std::size_t bytes =
+      (ready > 0 ? 0 : buffer.BytesToReplace(removed, inserted)) + removed * sizeof(char16_t);
+  if (bytes + ready >= BigEdit && !RoomFor(bytes + after * CopyBytesPerUnit + Headroom))
     throw std::bad_alloc();
 }
 
@@ -213,13 +233,21 @@ void TTextModel::TrimHistory()
   }
 }
 
-void TTextModel::InsertText(const QString& Text)
+void TTextModel::InsertText(const QString& Text, TTextBuffer::TReady* Ready)
 {
   if (Text.isEmpty())
     return;
   const int at = cursor;
   history.reserve(undoState + 2);
-  Replace(at, at, Text);
+  if (Ready) {
+    Check(at, at, Text.size(), Ready);
+    buffer.Insert(static_cast<std::size_t>(at),
+                  {reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<std::size_t>(Text.size())},
+                  std::move(*Ready));
+    FindDirection(at, at, static_cast<int>(Text.size()));
+  } else {
+    Replace(at, at, Text);
+  }
   const int end = at + static_cast<int>(Text.size());
   try {
     // The separator's caret is where a line edit has it then: past the first character.

@@ -47,6 +47,15 @@ public:
   void Separate() { separator = true; }
   // Replaces the selection, or inserts at the caret, as typing does.
   void Insert(const QString& Text);
+  // Where an insert would go, taken before a large text is read, so that its storage
+  // can be made ready on another thread (InsertReady) while the model is still used.
+  struct TPlace {
+    int from, length;
+  };
+  TPlace InsertPlace() const { return {SelectionStart(), Length() - (SelectionEnd() - SelectionStart())}; }
+  static TTextBuffer::TReady InsertReady(TPlace Place, const QString& Text);
+  // Insert, taking up storage made ready for it if the model is still as it was.
+  void Insert(const QString& Text, TTextBuffer::TReady&& Ready);
   void RemoveSelectedText();
   // The selection, or else the character after the caret (with its marks).
   void Delete();
@@ -79,11 +88,11 @@ private:
 
   void AddCommand(Command C);
   void TrimHistory();
-  void InsertText(const QString& Text);
+  void InsertText(const QString& Text, TTextBuffer::TReady* Ready = nullptr);
   void DeleteAt(int Position, int Count, Op How);
   void Replace(int From, int To, const QString& With);
-  // Throws what Replace would, changing nothing.
-  void Check(int From, int To, qsizetype Inserted) const;
+  // Throws what Replace would, changing nothing; Ready is storage made for it already.
+  void Check(int From, int To, qsizetype Inserted, const TTextBuffer::TReady* Ready = nullptr) const;
   void Change(int From, int To, const QString& With);
   void Tell(int From, const QString& Removed, const QString& Inserted);
   // An undo or redo step's text: put in at Position, with the caret before or after
