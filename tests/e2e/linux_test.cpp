@@ -91,6 +91,35 @@ TEST_F(RealProgram, SetMakesTheCubeTurnAndABadFieldIsAnsweredWhileItTurns)
   EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
 }
 
+// A paste from a program that never answers: the cube turns on while it waits, and
+// a termination signal ends the program under it, with exit code 0. (A close waits
+// for the paste to give up, 5 s, as behind a line edit's paste.)
+TEST_F(RealProgram, TheCubeTurnsWhileAPasteWaitsAndASignalEndsItUnderIt)
+{
+  Start({"LC_ALL=C"});
+  for (int row = 0; row < 3; ++row)
+    ASSERT_TRUE(x.TypeInField(window, row, "0.01"));
+  ASSERT_TRUE(x.ClickSet(window));
+  const std::string asked = testing::TempDir() + "cubewhirl-paste-asked-" + std::to_string(getpid());
+  std::remove(asked.c_str());
+  const pid_t owner = Spawn({CLIPBOARD_OWNER, "--silent", asked}, {"DISPLAY=" + x.DisplayName()});
+  ASSERT_GT(owner, 0);
+  const Atom clipboard = XInternAtom(x.Dpy(), "CLIPBOARD", False);
+  ASSERT_TRUE(Eventually([&] { return XGetSelectionOwner(x.Dpy(), clipboard) != 0; }));
+  const Spot f = FieldSpot(0);
+  ASSERT_TRUE(x.Click(window, f.x, f.y) && x.Key("ctrl+v"));
+  ASSERT_TRUE(Eventually([&] { return access(asked.c_str(), F_OK) == 0; })) << "the owner was not asked";
+  // The program waits 5 s for an answer; read within the event loop, the frame
+  // would stand still for them.
+  const std::vector<Rgb> waiting = Frame();
+  EXPECT_TRUE(Eventually([&] { return Frame() != waiting; }, 4s)) << "the cube stood still while the paste waited";
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(program, 10s), std::optional<int>(0));
+  kill(owner, SIGTERM);
+  WaitExit(owner, 10s);
+  std::remove(asked.c_str());
+}
+
 // The windows the program's window holds and shows, and where, in its client.
 std::vector<XWindowAttributes> ShownChildren(Display* Dpy, Window W)
 {
@@ -391,7 +420,16 @@ TEST_P(HugePaste, IsTakenOrRefusedWithOneReportAndTheProgramLivesOn)
     // The keyboard, as a window manager gives it back once a report has closed.
     ASSERT_TRUE(x.Xdotool({"windowfocus", "--sync", std::to_string(window)}));
     ASSERT_TRUE(x.Click(window, f.x, f.y) && x.Key("End") && x.Key(keys));
-    ASSERT_TRUE(Eventually([&] { return x.Count("cubewhirl") > 0 || FieldPixels() != before; }, 120s))
+    // The caret blinks on while the paste comes in: only the text's own change counts
+    // (a 5 after the short text inks more than the caret's column).
+    const bool paste = std::string_view(keys) == "ctrl+v";
+    ASSERT_TRUE(Eventually(
+        [&] {
+          return x.Count("cubewhirl") > 0 || (paste ? FilledToTheRight()
+                                                    : InkedColumns() > shortText + 1 ||
+                                                          (FilledToTheRight() && FieldPixels() != before));
+        },
+        120s))
         << keys << ": neither the field nor a report changed";
     ASSERT_FALSE(WaitExit(program, 10ms).has_value()) << keys << ": the program ended";
     if (x.Count("cubewhirl") > 0) {

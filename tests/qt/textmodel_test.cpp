@@ -171,6 +171,58 @@ TEST(Model, TellsEveryChangeOfTheText)
   EXPECT_EQ(mirror, model.Slice(0, model.Length()));
 }
 
+// An insert whose storage was made ready ahead (as a paste read aside has it) leaves
+// what the plain insert leaves: text, caret, what is told, and what undo and redo
+// bring back; storage made ready for another place or text is not taken up.
+struct ReadyCase {
+  const char* name;
+  int anchor, cursor;
+  int readyFrom, readyLength; // where the storage was made ready for
+};
+
+const ReadyCase ReadyCases[] = {
+    {"AtTheCaret", 2, 2, 2, 4},
+    {"OverASelection", 1, 3, 1, 2},
+    {"OverASelectionMadeFromItsEnd", 3, 1, 1, 2},
+    {"ForAnotherPlace", 2, 2, 3, 4},
+    {"ForAnotherLength", 1, 3, 1, 4},
+};
+
+class ReadyInsert : public testing::TestWithParam<ReadyCase> {};
+
+TEST_P(ReadyInsert, LeavesWhatThePlainInsertLeaves)
+{
+  const ReadyCase& c = GetParam();
+  const QString pasted = QStringLiteral("78\u05d0");
+  TTextModel plain, ready;
+  QString toldPlain, toldReady;
+  plain.Changed = [&](int From, const QString& R, const QString& I) { toldPlain += QString::number(From) + R + I; };
+  ready.Changed = [&](int From, const QString& R, const QString& I) { toldReady += QString::number(From) + R + I; };
+  for (TTextModel* m : {&plain, &ready}) {
+    m->SetText(QStringLiteral("0,25"), false);
+    m->Place(c.anchor, c.cursor);
+    m->Separate();
+  }
+  plain.Insert(pasted);
+  ready.Insert(pasted, TTextModel::InsertReady({c.readyFrom, c.readyLength}, pasted));
+  const auto same = [&](const char* Step) {
+    EXPECT_EQ(ready.Slice(0, ready.Length()), plain.Slice(0, plain.Length())) << Step;
+    EXPECT_EQ(ready.Cursor(), plain.Cursor()) << Step;
+    EXPECT_EQ(ready.Anchor(), plain.Anchor()) << Step;
+    EXPECT_EQ(ready.RightToLeft(), plain.RightToLeft()) << Step;
+  };
+  same("after the insert");
+  EXPECT_EQ(toldReady, toldPlain);
+  plain.Undo();
+  ready.Undo();
+  same("after undo");
+  plain.Redo();
+  ready.Redo();
+  same("after redo");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadyInsert, testing::ValuesIn(ReadyCases), RowName);
+
 // A text of that many units as address space only: mapped, never read.
 class Untouched {
 public:
