@@ -11,10 +11,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -35,9 +38,34 @@ bool FilledToTheRight(XSession& x, Window W)
 
 } // namespace
 
+// The memory the machine has free, in bytes.
+double Available()
+{
+  std::ifstream meminfo("/proc/meminfo");
+  for (std::string line; std::getline(meminfo, line);)
+    if (line.rfind("MemAvailable:", 0) == 0)
+      return 1024 * std::atof(line.c_str() + 13);
+  return 0;
+}
+
+// The most memory the process has held, in bytes.
+double Peak(pid_t Pid)
+{
+  std::ifstream status("/proc/" + std::to_string(Pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0)
+      return 1024 * std::atof(line.c_str() + 6);
+  return 0;
+}
+
 int main(int argc, char** argv)
 {
-  const long long units = argc > 1 ? std::atoll(argv[1]) : 1000000000LL;
+  // The text and its copies take about 12 bytes a unit in the two programs at once.
+  long long units = argc > 1 ? std::atoll(argv[1]) : 1000000000LL;
+  if (argc <= 1 && Available() < 14.0 * static_cast<double>(units)) {
+    units /= 10;
+    std::printf("pastebench: too little memory free for a paste of 1 GB; 100 MB instead\n");
+  }
   XSession x(1280, 1024);
   if (!x.Ok()) {
     std::fprintf(stderr, "pastebench: Xvfb could not be started\n");
@@ -75,56 +103,77 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "pastebench: the X server has no XDamage\n");
     return 1;
   }
-  const Damage damage = XDamageCreate(dpy, window, XDamageReportNonEmpty);
-  XSync(dpy, False);
-  x.Key("ctrl+v");
-  const auto pressed = Clock::now();
-  auto last = pressed;
-  Clock::duration longest{};
-  bool shown = false;
-  auto shownAt = pressed;
-  long frames = 0;
-  while (Clock::now() - pressed < 120s) {
-    while (XPending(dpy)) {
-      XEvent e;
-      XNextEvent(dpy, &e);
-      if (e.type == eventBase + XDamageNotify) {
-        const auto now = Clock::now();
-        longest = std::max(longest, now - last);
-        last = now;
-        ++frames;
-        XDamageSubtract(dpy, damage, 0, 0);
-      }
-    }
-    if (!shown && frames % 10 == 0 && FilledToTheRight(x, window)) {
-      shown = true;
-      shownAt = Clock::now();
-    }
-    // A second of frames after the field shows the text.
-    if (shown && Clock::now() - shownAt > 1s)
-      break;
-    std::this_thread::sleep_for(1ms);
-  }
-  longest = std::max(longest, Clock::now() - last);
-  XDamageDestroy(dpy, damage);
   using ms = std::chrono::duration<double, std::milli>;
+  // The longest time the window went without a frame from Begin until Done, and a
+  // second after; how long until Done.
+  struct Watched {
+    double longest = 0, until = -1;
+  };
+  const auto watch = [&](const std::function<void()>& Begin, const std::function<bool()>& Done) {
+    const Damage damage = XDamageCreate(dpy, window, XDamageReportNonEmpty);
+    XSync(dpy, False);
+    Begin();
+    const auto begun = Clock::now();
+    auto last = begun, doneAt = begun;
+    Clock::duration longest{};
+    bool done = false;
+    for (long frames = 0; Clock::now() - begun < 120s && !(done && Clock::now() - doneAt > 1s);) {
+      while (XPending(dpy)) {
+        XEvent e;
+        XNextEvent(dpy, &e);
+        if (e.type == eventBase + XDamageNotify) {
+          const auto now = Clock::now();
+          longest = std::max(longest, now - last);
+          last = now;
+          ++frames;
+          XDamageSubtract(dpy, damage, 0, 0);
+        }
+      }
+      if (!done && frames % 10 == 0 && Done()) {
+        done = true;
+        doneAt = Clock::now();
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    XDamageDestroy(dpy, damage);
+    return Watched{ms(std::max(longest, Clock::now() - last)).count(), done ? ms(doneAt - begun).count() : -1};
+  };
+
   std::printf("A paste of %lld units from another program under Xvfb, the cube turning:\n", units);
-  if (!shown)
+  const Watched paste = watch([&] { x.Key("ctrl+v"); }, [&] { return FilledToTheRight(x, window); });
+  if (paste.until < 0)
     std::printf("  the field did not show it within 120 s\n");
   else
-    std::printf("  in the field after %.0f ms\n", ms(shownAt - pressed).count());
-  const double gap = ms(longest).count();
-  std::printf("  longest time without a frame: %.0f ms (target at most 200): %s\n", gap,
-              gap <= 200 ? "met" : "MISSED");
-  // The whole text, copied back out: what the field holds.
+    std::printf("  in the field after %.0f ms\n", paste.until);
+  std::printf("  longest time without a frame: %.0f ms (target at most 200): %s\n", paste.longest,
+              paste.longest <= 200 ? "met" : "MISSED");
+
+  // The whole text, copied back out and read by another program: what the field holds.
   x.Key("ctrl+a");
+  if (std::getenv("PASTEBENCH_WAIT")) // time to attach a profiler
+    std::this_thread::sleep_for(3s);
   const Window other = XGetSelectionOwner(dpy, clipboard);
-  x.Key("ctrl+c");
-  Eventually([&] { return XGetSelectionOwner(dpy, clipboard) != other; });
-  const pid_t reader = Spawn({CLIPBOARD_OWNER, "--expect", std::to_string(units + 4)},
-                             {"DISPLAY=" + x.DisplayName()}, DevNull(), -1);
-  const bool whole = reader > 0 && WaitExit(reader, 120s) == std::optional<int>(0);
-  std::printf("  the field holds the whole text: %s\n", whole ? "yes" : "NO");
+  pid_t reader = 0;
+  bool whole = false;
+  const Watched copy = watch(
+      [&] {
+        x.Key("ctrl+c");
+        Eventually([&] { return XGetSelectionOwner(dpy, clipboard) != other; }, 120s);
+        reader = Spawn({CLIPBOARD_OWNER, "--expect", std::to_string(units + 4)}, {"DISPLAY=" + x.DisplayName()},
+                       DevNull(), -1);
+      },
+      [&] {
+        int status = 0;
+        if (reader > 0 && waitpid(reader, &status, WNOHANG) == reader) {
+          whole = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+          return true;
+        }
+        return false;
+      });
+  std::printf("  copied and read back by another program after %.0f ms, whole: %s; longest time without a "
+              "frame: %.0f ms\n",
+              copy.until, whole ? "yes" : "NO", copy.longest);
+  std::printf("  the program's peak memory: %.1f GB\n", Peak(program) / 1e9);
   kill(owner, SIGTERM);
   WaitExit(owner, 10s);
   x.AskToClose(window);

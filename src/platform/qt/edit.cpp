@@ -1,5 +1,6 @@
 #include "platform/qt/edit.h"
 
+#include "platform/qt/offeredtext.h"
 #include "platform/qt/selectionread.h"
 
 #include <QAccessible>
@@ -55,11 +56,19 @@ TQtEdit::TQtEdit(QWidget* Parent) : QWidget(Parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAcceptDrops(true);
   model.Changed = [this](int From, const QString& Removed, const QString& Inserted) {
+    for (TOfferedText* o : offered)
+      if (o)
+        o->Follow(From, Removed, Inserted);
     TextChanged(From, Removed, Inserted);
   };
 }
 
-TQtEdit::~TQtEdit() = default;
+TQtEdit::~TQtEdit()
+{
+  for (TOfferedText* o : offered)
+    if (o)
+      o->Keep();
+}
 
 QString TQtEdit::text() const
 {
@@ -75,7 +84,12 @@ void TQtEdit::setText(const QString& Text)
 {
   DropPreedit();
   // The whole old text only for a reader that listens: it costs its length.
-  model.SetText(Text, QAccessible::isActive());
+  const bool tell = QAccessible::isActive();
+  if (!tell)
+    for (TOfferedText* o : offered)
+      if (o)
+        o->Keep();
+  model.SetText(Text, tell);
   // A new text scrolls from nowhere: to its end, where the caret is.
   pinned.reset();
   Reflow();
@@ -136,8 +150,11 @@ void TQtEdit::copy() const
 
 void TQtEdit::CopyTo(int From, int To, QClipboard::Mode Mode) const
 {
-  if (From < To)
-    QGuiApplication::clipboard()->setText(Slice(From, To), Mode);
+  if (From >= To)
+    return;
+  auto* text = new TOfferedText(model, From, To);
+  offered[Mode == QClipboard::Clipboard ? 0 : 1] = text;
+  QGuiApplication::clipboard()->setMimeData(text, Mode);
 }
 
 void TQtEdit::OfferSelection() const

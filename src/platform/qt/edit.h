@@ -13,6 +13,7 @@
 #include <QBasicTimer>
 #include <QClipboard>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QTextLayout>
 #include <QWidget>
@@ -22,6 +23,7 @@
 #include <string_view>
 
 class QMenu;
+class TOfferedText;
 
 class TQtEdit : public QWidget, public TNativeEdit {
 public:
@@ -105,6 +107,9 @@ private:
   void MoveCursor(int Position, bool Select);
   void OfferSelection() const;
   void CopyTo(int From, int To, QClipboard::Mode Mode) const;
+  // What the field has on the clipboard and offers as the primary selection, while
+  // they are there: they follow its edits.
+  mutable QPointer<TOfferedText> offered[2];
   void TextChanged(int From, const QString& Removed, const QString& Inserted);
 
   int NextWord(int Position) const;

@@ -1,0 +1,78 @@
+#include "platform/qt/offeredtext.h"
+
+#include <QByteArray>
+#include <QStringView>
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// What a copied text offers, as QMimeData::setText makes it.
+const QString PlainText = QStringLiteral("text/plain");
+
+} // namespace
+
+TOfferedText::TOfferedText(const TTextModel& Model, int From, int To) : model(&Model), from(From), to(To) {}
+
+void TOfferedText::Follow(int From, const QString& Removed, const QString& Inserted)
+{
+  if (kept)
+    return;
+  const int removed = static_cast<int>(Removed.size()), inserted = static_cast<int>(Inserted.size());
+  if (to <= From)
+    return;
+  if (from >= From + removed) {
+    from += inserted - removed;
+    to += inserted - removed;
+    return;
+  }
+  // The stretch as it was: what is still before the edit, what the edit removed, and
+  // what is after it now.
+  kept = true;
+  if (from == From && to == From + removed) {
+    text = Removed;
+    return;
+  }
+  const int removedFrom = std::max(from, From), removedTo = std::min(to, From + removed);
+  text = (from < From ? model->Slice(from, From) : QString()) + Removed.mid(removedFrom - From, removedTo - removedFrom) +
+         (to > From + removed ? model->Slice(std::max(from, From + removed) - removed + inserted, to - removed + inserted)
+                              : QString());
+}
+
+void TOfferedText::Keep()
+{
+  Copied();
+}
+
+const QString& TOfferedText::Copied() const
+{
+  if (!kept) {
+    text = model->Slice(from, to);
+    kept = true;
+  }
+  return text;
+}
+
+bool TOfferedText::hasFormat(const QString& MimeType) const
+{
+  return MimeType == PlainText;
+}
+
+QStringList TOfferedText::formats() const
+{
+  return {PlainText};
+}
+
+QVariant TOfferedText::retrieveData(const QString& MimeType, QMetaType Type) const
+{
+  if (MimeType != PlainText)
+    return {};
+  // Another program is sent UTF-8: made from the field's text at once, without a
+  // copy of the stretch on the way.
+  if (Type == QMetaType::fromType<QByteArray>() && !kept) {
+    const std::u16string_view whole = model->View();
+    return QStringView(whole.data() + from, to - from).toUtf8();
+  }
+  return Copied();
+}
