@@ -116,10 +116,11 @@ soak: all
 # The Windows program too, under Wine beside a minimal GDI program.
 bench: configure windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target gdi_floor
-	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_bench cubewhirl_xbench cubewhirl_wlbench cubewhirl_wbench \
-	  cubewhirl
+	cmake --build $(BUILD) -j $(JOBS) --target cubewhirl_bench cubewhirl_xbench cubewhirl_pastebench \
+	  cubewhirl_wlbench cubewhirl_wbench cubewhirl
 	$(BUILD)/bench/cubewhirl_bench
 	$(BUILD)/bench/cubewhirl_xbench
+	$(BUILD)/bench/cubewhirl_pastebench
 	$(BUILD)/bench/cubewhirl_wlbench
 	$(BUILD)/bench/cubewhirl_wbench
 
