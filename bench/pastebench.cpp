@@ -73,15 +73,16 @@ int main(int argc, char** argv)
   }
   const pid_t program = x.StartProgram({"LC_ALL=C.UTF-8"});
   Window window = 0;
-  if (!Eventually([&] { return (window = x.Find("Cubewhirl")) != 0 && x.Pixel(window, 341, 223) == Green; })) {
+  if (!Eventually(
+          [&] { return (window = x.Find("Cubewhirl")) != 0 && x.Pixel(window, 341, 223) == Green; })) {
     std::fprintf(stderr, "pastebench: the program showed no frame\n");
     return 1;
   }
   for (int row = 0; row < 3; ++row)
     x.TypeInField(window, row, "0.01");
   x.ClickSet(window);
-  const pid_t owner = Spawn({CLIPBOARD_OWNER, std::to_string(units)}, {"DISPLAY=" + x.DisplayName()}, DevNull(),
-                            DevNull());
+  const pid_t owner =
+      Spawn({CLIPBOARD_OWNER, std::to_string(units)}, {"DISPLAY=" + x.DisplayName()}, DevNull(), DevNull());
   Display* dpy = x.Dpy();
   const Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False);
   if (owner <= 0 || !Eventually([&] { return XGetSelectionOwner(dpy, clipboard) != 0; }, 60s)) {
@@ -136,7 +137,8 @@ int main(int argc, char** argv)
       std::this_thread::sleep_for(1ms);
     }
     XDamageDestroy(dpy, damage);
-    return Watched{ms(std::max(longest, Clock::now() - last)).count(), done ? ms(doneAt - begun).count() : -1};
+    return Watched{ms(std::max(longest, Clock::now() - last)).count(),
+                   done ? ms(doneAt - begun).count() : -1};
   };
 
   std::printf("A paste of %lld units from another program under Xvfb, the cube turning:\n", units);
@@ -159,8 +161,8 @@ int main(int argc, char** argv)
       [&] {
         x.Key("ctrl+c");
         Eventually([&] { return XGetSelectionOwner(dpy, clipboard) != other; }, 120s);
-        reader = Spawn({CLIPBOARD_OWNER, "--expect", std::to_string(units + 4)}, {"DISPLAY=" + x.DisplayName()},
-                       DevNull(), -1);
+        reader = Spawn({CLIPBOARD_OWNER, "--expect", std::to_string(units + 4)},
+                       {"DISPLAY=" + x.DisplayName()}, DevNull(), -1);
       },
       [&] {
         int status = 0;
@@ -170,9 +172,10 @@ int main(int argc, char** argv)
         }
         return false;
       });
-  std::printf("  copied and read back by another program after %.0f ms, whole: %s; longest time without a "
-              "frame: %.0f ms\n",
-              copy.until, whole ? "yes" : "NO", copy.longest);
+  std::printf(
+      "  copied and read back by another program after %.0f ms, whole: %s; longest time without a "
+      "frame: %.0f ms\n",
+      copy.until, whole ? "yes" : "NO", copy.longest);
   std::printf("  the program's peak memory: %.1f GB\n", Peak(program) / 1e9);
   kill(owner, SIGTERM);
   WaitExit(owner, 10s);

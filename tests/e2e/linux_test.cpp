@@ -112,7 +112,8 @@ TEST_F(RealProgram, TheCubeTurnsWhileAPasteWaitsAndASignalEndsItUnderIt)
   // The program waits 5 s for an answer; read within the event loop, the frame
   // would stand still for them.
   const std::vector<Rgb> waiting = Frame();
-  EXPECT_TRUE(Eventually([&] { return Frame() != waiting; }, 4s)) << "the cube stood still while the paste waited";
+  EXPECT_TRUE(Eventually([&] { return Frame() != waiting; }, 4s))
+      << "the cube stood still while the paste waited";
   ASSERT_EQ(kill(program, SIGTERM), 0);
   EXPECT_EQ(WaitExit(program, 10s), std::optional<int>(0));
   kill(owner, SIGTERM);
@@ -425,9 +426,9 @@ TEST_P(HugePaste, IsTakenOrRefusedWithOneReportAndTheProgramLivesOn)
     const bool paste = std::string_view(keys) == "ctrl+v";
     ASSERT_TRUE(Eventually(
         [&] {
-          return x.Count("cubewhirl") > 0 || (paste ? FilledToTheRight()
-                                                    : InkedColumns() > shortText + 1 ||
-                                                          (FilledToTheRight() && FieldPixels() != before));
+          return x.Count("cubewhirl") > 0 ||
+                 (paste ? FilledToTheRight()
+                        : InkedColumns() > shortText + 1 || (FilledToTheRight() && FieldPixels() != before));
         },
         120s))
         << keys << ": neither the field nor a report changed";

@@ -84,7 +84,8 @@ private:
   xcb_atom_t Atom(const char* Name)
   {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name), nullptr);
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name),
+        nullptr);
     const xcb_atom_t atom = r ? r->atom : XCB_NONE;
     std::free(r);
     return atom;
@@ -191,8 +192,9 @@ QByteArray RandomBytes(std::mt19937& Random)
 {
   const int kind = static_cast<int>(Random() % 10);
   const std::size_t length = kind < 6 ? Random() % 64 : Random() % 100000;
-  static const char* const pieces[] = {"0,01",     "a",        " ",  "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80",
-                                       "\xd7\xa9", "\xff", "\x80", "\xe4\xb8"};
+  static const char* const pieces[] = {
+      "0,01",     "a",    " ",    "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80",
+      "\xd7\xa9", "\xff", "\x80", "\xe4\xb8"};
   QByteArray bytes;
   while (static_cast<std::size_t>(bytes.size()) < length) {
     const std::size_t k = Random() % (std::size(pieces) + 1);
@@ -281,8 +283,7 @@ TEST(SelectionRead, TypingWhileAPasteComesInGoesInAfterIt)
   field->setFocus();
   field->setText("0,");
   std::atomic<bool> typed = false;
-  owner.Offer({.bytes = "25",
-               .beforeAnswer = [&] {
+  owner.Offer({.bytes = "25", .beforeAnswer = [&] {
                  // The key reaches the program before the text does.
                  typed = std::system("xdotool key 7") == 0;
                  std::this_thread::sleep_for(300ms);

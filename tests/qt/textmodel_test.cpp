@@ -196,8 +196,12 @@ TEST_P(ReadyInsert, LeavesWhatThePlainInsertLeaves)
   const QString pasted = QStringLiteral("78\u05d0");
   TTextModel plain, ready;
   QString toldPlain, toldReady;
-  plain.Changed = [&](int From, const QString& R, const QString& I) { toldPlain += QString::number(From) + R + I; };
-  ready.Changed = [&](int From, const QString& R, const QString& I) { toldReady += QString::number(From) + R + I; };
+  plain.Changed = [&](int From, const QString& R, const QString& I) {
+    toldPlain += QString::number(From) + R + I;
+  };
+  ready.Changed = [&](int From, const QString& R, const QString& I) {
+    toldReady += QString::number(From) + R + I;
+  };
   for (TTextModel* m : {&plain, &ready}) {
     m->SetText(QStringLiteral("0,25"), false);
     m->Place(c.anchor, c.cursor);

@@ -169,7 +169,8 @@ void TQtEdit::PasteFrom(QClipboard::Mode Mode)
   QString pasted;
   TTextBuffer::TReady ready;
   const TTextModel::TPlace place = model.InsertPlace();
-  switch (ReadSelection(Mode, pasted, [&](const QString& Text) { ready = TTextModel::InsertReady(place, Text); })) {
+  switch (ReadSelection(Mode, pasted,
+                        [&](const QString& Text) { ready = TTextModel::InsertReady(place, Text); })) {
   case TSelectionRead::Interrupted:
     return;
   case TSelectionRead::NotHere:

@@ -13,7 +13,9 @@ const QString PlainText = QStringLiteral("text/plain");
 
 } // namespace
 
-TOfferedText::TOfferedText(const TTextModel& Model, int From, int To) : model(&Model), from(From), to(To) {}
+TOfferedText::TOfferedText(const TTextModel& Model, int From, int To) : model(&Model), from(From), to(To)
+{
+}
 
 void TOfferedText::Follow(int From, const QString& Removed, const QString& Inserted)
 {
@@ -35,9 +37,11 @@ void TOfferedText::Follow(int From, const QString& Removed, const QString& Inser
     return;
   }
   const int removedFrom = std::max(from, From), removedTo = std::min(to, From + removed);
-  text = (from < From ? model->Slice(from, From) : QString()) + Removed.mid(removedFrom - From, removedTo - removedFrom) +
-         (to > From + removed ? model->Slice(std::max(from, From + removed) - removed + inserted, to - removed + inserted)
-                              : QString());
+  text = (from < From ? model->Slice(from, From) : QString()) +
+         Removed.mid(removedFrom - From, removedTo - removedFrom) +
+         (to > From + removed
+              ? model->Slice(std::max(from, From + removed) - removed + inserted, to - removed + inserted)
+              : QString());
 }
 
 void TOfferedText::Keep()

@@ -70,10 +70,11 @@ public:
     if (utf8 == XCB_NONE || incr == XCB_NONE || property == XCB_NONE)
       return {TTransfer::Refused, {}};
     xcb_convert_selection(connection, window, Selection, utf8, property, XCB_CURRENT_TIME);
-    std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> notified = Next([&](const xcb_generic_event_t* E) {
-      const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(E);
-      return (E->response_type & 0x7f) == XCB_SELECTION_NOTIFY && n->requestor == window;
-    });
+    std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> notified =
+        Next([&](const xcb_generic_event_t* E) {
+          const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(E);
+          return (E->response_type & 0x7f) == XCB_SELECTION_NOTIFY && n->requestor == window;
+        });
     if (!notified)
       return {TTransfer::Silent, {}};
     if (reinterpret_cast<const xcb_selection_notify_event_t*>(notified.get())->property == XCB_NONE)
@@ -108,9 +109,9 @@ public:
   xcb_atom_t Atom(const char* Name)
   {
     TReply<xcb_intern_atom_reply_t> r(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name),
-                              nullptr),
+        xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name),
+            nullptr),
         &std::free);
     return r ? r->atom : XCB_NONE;
   }
@@ -168,7 +169,8 @@ private:
 
 } // namespace
 
-TSelectionRead ReadSelection(QClipboard::Mode Mode, QString& Text, const std::function<void(const QString&)>& Then)
+TSelectionRead ReadSelection(QClipboard::Mode Mode, QString& Text,
+                             const std::function<void(const QString&)>& Then)
 {
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   const QClipboard* clipboard = QGuiApplication::clipboard();
@@ -202,7 +204,8 @@ TSelectionRead ReadSelection(QClipboard::Mode Mode, QString& Text, const std::fu
       error = std::current_exception();
     }
     finished = true;
-    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
   // The ticks and paints go on; the user's input waits for the paste, in its order.
   loop.exec(QEventLoop::ExcludeUserInputEvents);

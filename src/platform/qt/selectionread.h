@@ -21,4 +21,5 @@ enum class TSelectionRead {
 // on the reading thread with the text, for the work that comes with a large one. A
 // failure to allocate, there or here, is thrown here. NotHere: not X11, a selection
 // the program holds itself, no owner, or an owner that gives no UTF-8 text.
-TSelectionRead ReadSelection(QClipboard::Mode Mode, QString& Text, const std::function<void(const QString&)>& Then);
+TSelectionRead ReadSelection(QClipboard::Mode Mode, QString& Text,
+                             const std::function<void(const QString&)>& Then);

@@ -92,8 +92,9 @@ void TTextModel::Insert(const QString& Text)
 
 TTextBuffer::TReady TTextModel::InsertReady(TPlace Place, const QString& Text)
 {
-  return TTextBuffer::Ready(static_cast<std::size_t>(Place.length), static_cast<std::size_t>(Place.from),
-                            {reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<std::size_t>(Text.size())});
+  return TTextBuffer::Ready(
+      static_cast<std::size_t>(Place.length), static_cast<std::size_t>(Place.from),
+      {reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<std::size_t>(Text.size())});
 }
 
 void TTextModel::Insert(const QString& Text, TTextBuffer::TReady&& Ready)
