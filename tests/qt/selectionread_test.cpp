@@ -190,8 +190,8 @@ bool Owned(const TOwner& Owner)
 // owner's increments, or of megabytes.
 QByteArray RandomBytes(std::mt19937& Random)
 {
-  const int kind = static_cast<int>(Random() % 10);
-  const std::size_t length = kind < 6 ? Random() % 64 : Random() % 100000;
+  const int kind = static_cast<int>(Random() % 40);
+  const std::size_t length = kind < 24 ? Random() % 64 : Random() % 100000;
   static const char* const pieces[] = {
       "0,01",     "a",    " ",    "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80",
       "\xd7\xa9", "\xff", "\x80", "\xe4\xb8"};
@@ -205,7 +205,7 @@ QByteArray RandomBytes(std::mt19937& Random)
     else
       bytes.append(pieces[k]);
   }
-  if (kind == 9)
+  if (kind == 39)
     bytes = bytes.repeated(static_cast<qsizetype>(1 + 2000000 / (bytes.size() + 1)));
   if (Random() % 8 == 0)
     bytes.append('\0');
