@@ -114,6 +114,9 @@ const Key CtrlRight{Qt::Key_Right, Ctrl}, CtrlLeft{Qt::Key_Left, Ctrl};
 // A word longer than the field looks around the caret for its stops at first.
 const std::string LongWord = std::string(300, 'a') + " b " + std::string(300, 'c');
 
+// Past what is laid out whole.
+const std::string Sevens(5000, '7');
+
 const OracleCase OracleCases[] = {
     // Typing and the plain keys.
     {"TypingReplacesTheSelection", "0,01", SelectAll, -1, "", {Type{"5"}}},
@@ -538,6 +541,12 @@ const OracleCase OracleCases[] = {
      -1,
      "",
      {Key{Qt::Key_End}, Type{"xyz"}, Pointer{Mouse::Click, PastLeft(15)}}},
+
+    // A text longer than is laid out whole scrolls as a line edit's: opened with the
+    // caret far in, it has the caret at the right; it goes on from there.
+    {"ALongTextOpensWithTheCaretAtTheRight", Sevens.c_str(), 2500, -1, "", {}},
+    {"ALongTextScrollsAsTheCaretGoesRight", Sevens.c_str(), 2500, -1, "", {Key{Qt::Key_Right}, Type{"123"}}},
+    {"ALongTextGoesHome", Sevens.c_str(), 2500, -1, "", {Key{Qt::Key_Home}}},
 };
 
 // Each step's outcome printed, for the fuzz test's reproducer (FIELD_FUZZ_TRACE).

@@ -89,10 +89,14 @@ void TQtEdit::setText(const QString& Text)
     for (TOfferedText* o : offered)
       if (o)
         o->Keep();
+  // A line edit keeps its scrolling for the new text: known here where the line is
+  // laid out from its visual left end.
+  const std::optional<int> kept = FromTheLeftEnd() ? std::optional<int>(hscroll) : std::nullopt;
   model.SetText(Text, tell);
-  // A new text scrolls from nowhere: to its end, where the caret is.
   pinned.reset();
+  keptScroll = kept.value_or(0);
   Reflow();
+  keptScroll.reset();
 }
 
 void TQtEdit::setCursorPosition(int Position)
@@ -362,13 +366,23 @@ void TQtEdit::Reflow()
   // scrolls here.
   if (pin && (!whole || pin->stretch))
     hscroll = LayoutX(pin->at) - pin->x;
+  else if (keptScroll && (whole || FromTheLeftEnd()))
+    hscroll = *keptScroll;
   else if (!whole && !pin)
-    hscroll = LayoutX(model.Cursor()) - ContentRect().width() / 2;
+    // Far into a long text, the caret is far past the scrolling kept: at the right.
+    hscroll = LayoutX(model.Cursor()) - ContentRect().width() + 1;
   if (!whole)
     ScrollToCursor();
   NotifyCaret();
   update();
   updateMicroFocus();
+}
+
+// Whether the stretch laid out holds the line's left end, where its x is the whole
+// line's.
+bool TQtEdit::FromTheLeftEnd() const
+{
+  return model.RightToLeft() ? windowTo == length() : windowFrom == 0;
 }
 
 // The scrolling of a plain line edit: a text that fits is aligned (to the right when

@@ -151,7 +151,9 @@ private:
   int windowTo = 0;
   int hscroll = 0;
   mutable std::unique_ptr<QTextLayout> laidOut;
-  std::optional<Pin> pinned; // through the last change of the text
+  std::optional<Pin> pinned;     // through the last change of the text
+  std::optional<int> keptScroll; // through a new text
+  bool FromTheLeftEnd() const;
 
   QBasicTimer blink;
   QBasicTimer tripleClickTimer;
