@@ -335,7 +335,7 @@ TEST_F(SmallMemory, AStormOfOversizedResizesOpensOneReportAtATime)
 // Another program's 100 MB on the clipboard, pasted under a limit on the program's
 // data, then typing after it: each edit goes through or is refused with the one
 // report, the program lives on, and the field shows what it holds. Under 500 MB
-// there is no room for the text (the transfer, Qt's copy and the field's), under
+// there is no room for the text (the transfer, its decoding and the field's), under
 // 2 GB there is; 1 GB is near the edge, and may take it. A text that was taken can
 // be copied, whole, into another program; the memory of one that was refused comes
 // back.
