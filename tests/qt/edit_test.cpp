@@ -547,6 +547,12 @@ const OracleCase OracleCases[] = {
     {"ALongTextOpensWithTheCaretAtTheRight", Sevens.c_str(), 2500, -1, "", {}},
     {"ALongTextScrollsAsTheCaretGoesRight", Sevens.c_str(), 2500, -1, "", {Key{Qt::Key_Right}, Type{"123"}}},
     {"ALongTextGoesHome", Sevens.c_str(), 2500, -1, "", {Key{Qt::Key_Home}}},
+    {"ALongTextsCaretPlacedFarBackByAnInputMethod",
+     Sevens.c_str(),
+     2500,
+     -1,
+     "",
+     {Compose{{{.selectFrom = 1000, .selectLength = 0}}}}},
 };
 
 // Each step's outcome printed, for the fuzz test's reproducer (FIELD_FUZZ_TRACE).
@@ -683,6 +689,10 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
       const QPoint at = point(p);
       const auto click = [&](Qt::MouseButton b, Qt::KeyboardModifiers m = Qt::NoModifier) {
         Send(f, QEvent::MouseButtonPress, at, b, m);
+        // A line edit's press can put its caret past the text (in a text that runs
+        // right to left, with a character outside the BMP); a middle click's paste
+        // then pads the text with a space.
+        broken = broken || f.cursorPosition() > f.text().size();
         Send(f, QEvent::MouseButtonRelease, at, b, m);
       };
       switch (p.what) {

@@ -685,6 +685,7 @@ void TQtEdit::inputMethodEvent(QInputMethodEvent* Event)
 {
   const QString commit = Event->commitString();
   const bool input = !commit.isEmpty() || Event->preeditString() != preedit || Event->replacementLength() > 0;
+  const int oldCursor = model.Cursor(), oldPreedit = static_cast<int>(preedit.size());
   preedit.clear();
   preeditFormats.clear();
   if (input)
@@ -718,6 +719,16 @@ void TQtEdit::inputMethodEvent(QInputMethodEvent* Event)
       if (format.isValid())
         preeditFormats.append({a.start, a.length, format});
     }
+  }
+  // A stretch of a long text keeps its place on screen where the text did not change
+  // (a line edit keeps its scrolling): the caret from where the line shows it now.
+  if (laidOut && !pinned && (windowFrom > 0 || windowTo < length())) {
+    const int at = model.Cursor();
+    const bool rtl = laidOut->textOption().textDirection() == Qt::RightToLeft;
+    const int x = at < windowFrom || at > windowTo
+                      ? ((at < windowFrom) != rtl ? -1 : ContentRect().width())
+                      : LineX(at - windowFrom + (at > oldCursor ? oldPreedit : 0)) - hscroll;
+    pinned = Pin{at, x};
   }
   laidOut.reset();
   Reflow();
