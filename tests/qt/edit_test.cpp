@@ -691,7 +691,7 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
         Send(f, QEvent::MouseButtonPress, at, b, m);
         // A line edit's press can put its caret past the text (in a text that runs
         // right to left, with a character outside the BMP); a middle click's paste
-        // then pads the text with a space.
+        // then pads the text with a space, a fault of its own.
         broken = broken || f.cursorPosition() > f.text().size();
         Send(f, QEvent::MouseButtonRelease, at, b, m);
       };
@@ -730,6 +730,9 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
         QCoreApplication::sendEvent(&f, &enter);
         QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &dragged, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&f, &move);
+        // The line edit's drop caret can lie past the text as its press's can (see
+        // click), and the drop then pads the text with a space.
+        broken = broken || f.cursorPosition() > f.text().size();
         QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &dragged, Qt::LeftButton,
                         Qt::NoModifier);
         QCoreApplication::sendEvent(&f, &drop);
