@@ -182,7 +182,7 @@ int main()
               growth <= 1.2 ? "met" : "MISSED");
   const double perPixel = (programAt[1].resident - programAt[0].resident) / (3840.0 * 2160.0 - 683.0 * 446.0);
   std::printf(
-      "The program's memory: %.0f MB at 683x446, %.0f MB at 3840x2160, %.1f bytes a window pixel more\n"
+      "The program's memory: %.0f MB at 683x446, %.0f MB at 3840x2160, %.2f bytes a window pixel more\n"
       "(target at most 4): %s\n",
       programAt[0].resident / 1e6, programAt[1].resident / 1e6, perPixel, perPixel <= 4 ? "met" : "MISSED");
   return 0;

@@ -127,6 +127,13 @@ int main()
   Eventually([&] { return x.Attributes(window).width == 3840; });
   const Load large = Measure(x, window, program, 5s);
   const double largeResident = Resident(program);
+  // Back at the first size, for the memory that the window's size costs: what the
+  // frames' own window took meanwhile, as the cube turned into more of its square,
+  // belongs to the cube, not to the window, and is in both readings.
+  x.Resize(window, 683, 446);
+  Eventually([&] { return x.Attributes(window).width == 683; });
+  std::this_thread::sleep_for(2s);
+  const double smallAgainResident = Resident(program);
 
   std::printf("Whole program under Xvfb, 5 s at each size, the cube turning:\n");
   std::printf("  start to first frame on screen: %.0f ms\n", firstFrame);
@@ -137,11 +144,12 @@ int main()
               ratio <= 2 ? "met" : "MISSED");
   const bool rate = small.ticksPerSecond >= 98 && large.ticksPerSecond >= 98;
   std::printf("Frames a second at both sizes at least 98: %s\n", rate ? "met" : "MISSED");
-  const double perPixel = (largeResident - smallResident) / (3840.0 * 2160.0 - 683.0 * 446.0);
+  const double perPixel = (largeResident - smallAgainResident) / (3840.0 * 2160.0 - 683.0 * 446.0);
   std::printf(
-      "Memory: %.0f MB at 683x446, %.0f MB at 3840x2160, %.1f bytes a window pixel more (target at most 4): "
-      "%s\n",
-      smallResident / 1e6, largeResident / 1e6, perPixel, perPixel <= 4 ? "met" : "MISSED");
+      "Memory: %.1f MB at 683x446, %.1f MB at 3840x2160, %.1f MB back at 683x446: %.2f bytes a window pixel "
+      "more (target at most 4): %s\n",
+      smallResident / 1e6, largeResident / 1e6, smallAgainResident / 1e6, perPixel,
+      perPixel <= 4 ? "met" : "MISSED");
 
   // The program stopped while the floor runs, so that the server serves one client.
   constexpr int Rounds = 3;

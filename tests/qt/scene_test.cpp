@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -104,21 +105,27 @@ TEST_F(Frame, ClearsWhatThePreviousFrameDrew)
 }
 
 // A window-sized frame costs the memory of what is drawn on it, not of the window:
-// of a 4K frame's pages, only those of the rows the cube crosses are given memory,
-// and the frame reads as the plain one all the same.
+// of a 4K frame's pages, only those of the square the cube turns in are given
+// memory, and the frame reads as the plain one all the same.
 TEST_F(Frame, AWindowSizedFrameHasMemoryOnlyWhereTheCubeIs)
 {
   Make(3840, 2160);
   for (int tick = 0; tick < 50; ++tick)
     RotateCube(0.07f * static_cast<float>(tick), 0.05f * static_cast<float>(tick), 0.03f);
-  const QImage& pixels = static_cast<TQtSurface&>(BackBuffer->Surface()).Image();
+  const auto& surface = static_cast<TQtSurface&>(BackBuffer->Surface());
+  const std::span<const std::byte> memory = surface.Memory();
+  ASSERT_EQ(memory.size(), 3840u * 2160 * 4);
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const std::size_t bytes = static_cast<std::size_t>(pixels.sizeInBytes());
-  std::vector<unsigned char> resident((bytes + page - 1) / page);
-  ASSERT_EQ(mincore(const_cast<uchar*>(pixels.constBits()), bytes, resident.data()), 0);
+  std::vector<unsigned char> resident((memory.size() + page - 1) / page);
+  ASSERT_EQ(mincore(const_cast<std::byte*>(memory.data()), memory.size(), resident.data()), 0);
   const auto pages = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
-  // The cube's 350 rows, each meeting one or two of a 15 kB row's four pages.
-  EXPECT_LE(static_cast<std::size_t>(pages) * page, 3u << 20) << pages << " pages of " << resident.size();
+  // The pixels drawn on, a page over at each end; at the window's width each of the
+  // cube's rows would take a page or two of its own, 2 to 3 MB.
+  const QRect live = surface.Live();
+  EXPECT_LE(live.width(), 420);
+  EXPECT_LE(static_cast<std::size_t>(pages) * page,
+            static_cast<std::size_t>(live.width()) * live.height() * 4 + 2 * page)
+      << pages << " pages of " << resident.size();
   QImage plain(3840, 2160, QImage::Format_RGB32);
   LiteralFrame(plain);
   EXPECT_EQ(ImageOf(*BackBuffer), plain);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,36 +37,22 @@ long long MaxImageBytes()
   return limit;
 }
 
-// Pixels live in a mapping of their own, returned to the system the moment the image
-// goes. From the heap, glibc would keep each freed frame image around and resizing
-// would raise the program's memory step by step.
-struct Mapping {
+} // namespace
+
+// Pixels live in a mapping of their own, returned to the system the moment the last
+// image over it goes. From the heap, glibc would keep each freed frame image around
+// and resizing would raise the program's memory step by step.
+struct TQtSurface::Mapping {
   void* address;
   std::size_t length;
+  ~Mapping() { munmap(address, length); }
 };
 
-void Unmap(void* Info)
-{
-  auto* m = static_cast<Mapping*>(Info);
-  munmap(m->address, m->length);
-  delete m;
-}
+namespace {
 
-QImage MappedImage(int Width, int Height)
+void Release(void* Info)
 {
-  const long long bytes = static_cast<long long>(Width) * Height * 4;
-  if (bytes > MaxImageBytes())
-    return {};
-  const auto length = static_cast<std::size_t>(bytes);
-  void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (address == MAP_FAILED)
-    return {};
-  auto* mapping = new Mapping{address, length};
-  QImage image(static_cast<uchar*>(address), Width, Height, static_cast<qsizetype>(Width) * 4,
-               QImage::Format_RGB32, Unmap, mapping);
-  if (image.isNull())
-    Unmap(mapping);
-  return image;
+  delete static_cast<std::shared_ptr<const void>*>(Info);
 }
 
 } // namespace
@@ -92,10 +79,24 @@ const QImage& ImageOf(TBitmap& Bitmap)
   return static_cast<TQtSurface&>(Bitmap.Surface()).Whole();
 }
 
+// The pixels of Live at the start of the mapping, a row after another, so that the
+// memory they take is theirs and no more: at the window's width, each row the cube
+// crosses would take a page or two of its own.
+QImage TQtSurface::View(const QRect& Rect) const
+{
+  auto* held = new std::shared_ptr<const void>(memory);
+  QImage view(static_cast<uchar*>(memory->address), Rect.width(), Rect.height(),
+              static_cast<qsizetype>(Rect.width()) * 4, QImage::Format_RGB32, Release, held);
+  if (view.isNull())
+    delete held;
+  return view;
+}
+
 QPainter& TQtSurface::Painter()
 {
   if (!painter) {
     painter.emplace(&image);
+    painter->translate(-live.topLeft());
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(QPen(ToQColor(pen), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter->setBrush(ToQColor(brush));
@@ -105,48 +106,70 @@ QPainter& TQtSurface::Painter()
 
 std::unique_ptr<TSurface> TQtSurface::TakeReplaced()
 {
-  if (replaced.isNull())
+  if (!replaced.memory)
     return nullptr;
   auto kept = std::make_unique<TQtSurface>();
-  kept->image = std::exchange(replaced, QImage());
-  kept->live = std::exchange(replacedLive, QRect());
+  kept->memory = std::exchange(replaced.memory, nullptr);
+  kept->size = replaced.size;
+  kept->image = std::exchange(replaced.image, QImage());
+  kept->live = std::exchange(replaced.live, QRect());
   return kept;
 }
 
 bool TQtSurface::Resize(int Width, int Height)
 {
   painter.reset();
-  if (keepReplaced && replaced.isNull()) {
-    replaced = std::exchange(image, QImage());
-    replacedLive = live;
-  }
+  if (keepReplaced && !replaced.memory)
+    replaced = {std::exchange(memory, nullptr), size, std::exchange(image, QImage()), live};
+  memory = nullptr;
   image = QImage();
   live = QRect();
+  size = QSize(Width, Height);
   if (Width == 0 || Height == 0)
     return true;
   // Mapped whole, so that a size the memory cannot hold fails here; left untouched,
   // so that the system gives it pages only where it is drawn on.
-  image = MappedImage(Width, Height);
-  return !image.isNull();
+  const long long bytes = static_cast<long long>(Width) * Height * 4;
+  if (bytes > MaxImageBytes())
+    return false;
+  const auto length = static_cast<std::size_t>(bytes);
+  void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (address == MAP_FAILED)
+    return false;
+  memory = std::shared_ptr<const Mapping>(new Mapping{address, length});
+  return true;
 }
 
 void TQtSurface::Cover(const QRect& Rect)
 {
-  const QRect want = Rect & image.rect();
-  if (want.isEmpty() || live.contains(want))
+  const QRect want = Rect & QRect(QPoint(), size);
+  if (!memory || want.isEmpty() || live.contains(want))
     return;
   // A little more than asked, so that a turning cube grows it a few times only.
   constexpr int Margin = 32;
-  const QRect grown = (live | want.adjusted(-Margin, -Margin, Margin, Margin)) & image.rect();
-  QPainter& p = Painter();
-  for (const QRect& r : QRegion(grown) - QRegion(live))
-    p.fillRect(r, Qt::black);
+  const QRect grown = (live | want.adjusted(-Margin, -Margin, Margin, Margin)) & QRect(QPoint(), size);
+  painter.reset();
+  // Each row to its place in the wider rows, the last first: a row's new place lies
+  // at or after its old one and before the next row's new one.
+  auto* bytes = static_cast<uchar*>(memory->address);
+  const auto from = static_cast<std::size_t>(live.width()) * 4;
+  const auto to = static_cast<std::size_t>(grown.width()) * 4;
+  const auto left = static_cast<std::size_t>(std::max(live.x() - grown.x(), 0)) * 4;
+  const auto top = static_cast<std::size_t>(std::max(live.y() - grown.y(), 0));
+  if (!live.isEmpty())
+    for (std::size_t y = static_cast<std::size_t>(live.height()); y-- > 0;)
+      std::memmove(bytes + (y + top) * to + left, bytes + y * from, from);
+  const QRegion fresh = QRegion(grown) - QRegion(live);
+  image = View(grown);
   live = grown;
+  QPainter& p = Painter();
+  for (const QRect& r : fresh)
+    p.fillRect(r, Qt::black);
 }
 
 const QImage& TQtSurface::Whole()
 {
-  Cover(image.rect());
+  Cover(QRect(QPoint(), size));
   painter.reset();
   return image;
 }
@@ -161,19 +184,21 @@ void TQtSurface::Fill(const TRect& Rect, TColor Color)
     return;
   }
   Cover(r);
-  Painter().fillRect(r, ToQColor(Color));
+  if (const QRect inside = r & live; !inside.isEmpty())
+    Painter().fillRect(inside, ToQColor(Color));
 }
 
 void TQtSurface::Polygon(std::span<const TPoint> Points, TColor Pen, TColor Brush)
 {
-  QPainter& p = Painter();
   if (Pen != pen) {
     pen = Pen;
-    p.setPen(QPen(ToQColor(pen), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    if (painter)
+      painter->setPen(QPen(ToQColor(pen), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   }
   if (Brush != brush) {
     brush = Brush;
-    p.setBrush(ToQColor(brush));
+    if (painter)
+      painter->setBrush(ToQColor(brush));
   }
   // The cube's faces have four corners; only a larger polygon needs the heap.
   std::array<QPoint, 8> local;
@@ -190,5 +215,13 @@ void TQtSurface::Polygon(std::span<const TPoint> Points, TColor Pen, TColor Brus
   }
   // The pen's square ends reach a pixel past the corners.
   Cover(bounds.adjusted(-1, -1, 1, 1));
-  p.drawPolygon(q, static_cast<int>(Points.size()));
+  if (bounds.adjusted(-1, -1, 1, 1).intersects(live))
+    Painter().drawPolygon(q, static_cast<int>(Points.size()));
+}
+
+std::span<const std::byte> TQtSurface::Memory() const
+{
+  if (!memory)
+    return {};
+  return {static_cast<const std::byte*>(memory->address), memory->length};
 }

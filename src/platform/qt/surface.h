@@ -14,7 +14,10 @@
 #include <QPainter>
 #include <QRect>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <span>
 
 class TBitmap;
 
@@ -26,28 +29,38 @@ QRect ToQRect(const TRect& Rect);
 class TQtSurface : public TSurface {
 public:
   bool Resize(int Width, int Height) override;
-  bool HasPixels() const override { return !image.isNull(); }
+  bool HasPixels() const override { return memory != nullptr; }
   void Fill(const TRect& Rect, TColor Color) override;
   void Polygon(std::span<const TPoint> Points, TColor Pen, TColor Brush) override;
   void Finish() override { painter.reset(); }
   void KeepReplaced(bool Keep) override { keepReplaced = Keep; }
   std::unique_ptr<TSurface> TakeReplaced() override;
 
-  // The pixels, valid within Live; black elsewhere.
+  // The pixels of Live (the rest are black), its top left at the image's.
   const QImage& Image() const { return image; }
   const QRect& Live() const { return live; }
   // All of them, made valid.
   const QImage& Whole();
+  // The memory of the whole, of which only Live's part is ever touched.
+  std::span<const std::byte> Memory() const;
 
 private:
+  struct Mapping;
   QPainter& Painter();
+  QImage View(const QRect& Rect) const;
   // Makes the pixels of Rect valid (black where they were not yet), with a margin.
   void Cover(const QRect& Rect);
 
+  std::shared_ptr<const Mapping> memory;
+  QSize size;
   QImage image;
   QRect live;
-  QImage replaced;
-  QRect replacedLive;
+  struct {
+    std::shared_ptr<const Mapping> memory;
+    QSize size;
+    QImage image;
+    QRect live;
+  } replaced;
   bool keepReplaced = false;
   // Declared after the image, so that it ends before the image goes.
   std::optional<QPainter> painter;

@@ -83,11 +83,11 @@ void TQtForm::PaintFrame(QPainter& Painter, const QRegion& Region) const
   QRect image;
   if (const TSurface* frame = FramePixels()) {
     const auto& surface = static_cast<const TQtSurface&>(*frame);
-    if (!surface.Image().isNull()) {
+    if (surface.HasPixels()) {
       image = ToQRect(FrameArea());
       const QRect live = surface.Live().translated(image.topLeft());
       for (const QRect& r : Region.intersected(live))
-        Painter.drawImage(r.topLeft(), surface.Image(), r.translated(-image.topLeft()));
+        Painter.drawImage(r.topLeft(), surface.Image(), r.translated(-live.topLeft()));
       for (const QRect& r : Region.intersected(image).subtracted(live))
         Painter.fillRect(r, Qt::black);
     }
