@@ -654,8 +654,9 @@ std::vector<int> Boundaries(const OracleCase& c)
   return xs;
 }
 
+// The outcome at the start and after each step goes to Steps, where given.
 template <class Field>
-Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
+Outcome Play(const OracleCase& c, const std::vector<int>& Xs, std::vector<Outcome>* Steps = nullptr)
 {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(*c.clipboard ? QString::fromUtf8(c.clipboard) : Nothing);
@@ -670,6 +671,20 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
                 f.inputMethodQuery(Qt::ImCursorRectangle).toRect().x());
   bool accepted = false;
   bool broken = false;
+  const auto outcome = [&]() -> Outcome {
+    return {f.text(),
+            f.selectedText(),
+            clipboard->text(),
+            clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString(),
+            f.cursorPosition(),
+            accepted,
+            f.inputMethodQuery(Qt::ImCursorRectangle).toRect(),
+            f.isUndoAvailable(),
+            f.isRedoAvailable(),
+            broken};
+  };
+  if (Steps)
+    Steps->push_back(outcome());
   const auto point = [&](const Pointer& p) {
     const int x = p.x.from == X::Boundary   ? Xs.at(static_cast<std::size_t>(p.x.at)) + 1
                   : p.x.from == X::LeftEdge ? p.x.at
@@ -748,17 +763,10 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs)
       std::printf("  %s: caret %d, selection %d to %d, caret's x %d\n", typeid(Field).name(),
                   f.cursorPosition(), f.selectionStart(), f.selectionEnd(),
                   f.inputMethodQuery(Qt::ImCursorRectangle).toRect().x());
+    if (Steps)
+      Steps->push_back(outcome());
   }
-  return {f.text(),
-          f.selectedText(),
-          clipboard->text(),
-          clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString(),
-          f.cursorPosition(),
-          accepted,
-          f.inputMethodQuery(Qt::ImCursorRectangle).toRect(),
-          f.isUndoAvailable(),
-          f.isRedoAvailable(),
-          broken};
+  return outcome();
 }
 
 class LineEditOracle : public testing::TestWithParam<OracleCase> {
@@ -814,19 +822,41 @@ int Broken = 0;
 
 // The caret's rectangle only where the text is laid out whole: a longer one's stretch
 // may sit a pixel apart (see Looks).
-bool SameOutcome(const OracleCase& C)
+bool Same(const Outcome& Ours, const Outcome& Theirs, bool Whole)
+{
+  return Ours.text == Theirs.text && Ours.cursor == Theirs.cursor && Ours.selected == Theirs.selected &&
+         Ours.clipboard == Theirs.clipboard && Ours.primary == Theirs.primary &&
+         Ours.dropTaken == Theirs.dropTaken && (!Whole || Ours.caretRect == Theirs.caretRect) &&
+         Ours.canUndo == Theirs.canUndo && Ours.canRedo == Theirs.canRedo;
+}
+
+// The first step after which the two are apart (0: at the start), or -1; a line edit
+// left broken is counted and not compared (the field must not be).
+int FirstApart(const OracleCase& C, std::vector<Outcome>* Theirs = nullptr,
+               std::vector<Outcome>* Ours = nullptr)
 {
   const std::vector<int> xs = Boundaries(C);
-  const Outcome theirs = Play<QLineEdit>(C, xs), ours = Play<TQtEdit>(C, xs);
+  std::vector<Outcome> theirSteps, ourSteps;
+  const Outcome theirs = Play<QLineEdit>(C, xs, &theirSteps);
+  const Outcome ours = Play<TQtEdit>(C, xs, &ourSteps);
+  if (Theirs)
+    *Theirs = theirSteps;
+  if (Ours)
+    *Ours = ourSteps;
   if (theirs.broken) {
     ++Broken;
-    return !ours.broken;
+    return ours.broken ? static_cast<int>(ourSteps.size()) - 1 : -1;
   }
   const bool whole = QString::fromUtf8(C.text).size() <= 4096;
-  return ours.text == theirs.text && ours.cursor == theirs.cursor && ours.selected == theirs.selected &&
-         ours.clipboard == theirs.clipboard && ours.primary == theirs.primary &&
-         ours.dropTaken == theirs.dropTaken && (!whole || ours.caretRect == theirs.caretRect) &&
-         ours.canUndo == theirs.canUndo && ours.canRedo == theirs.canRedo;
+  for (std::size_t i = 0; i < theirSteps.size(); ++i)
+    if (!Same(ourSteps[i], theirSteps[i], whole))
+      return static_cast<int>(i);
+  return -1;
+}
+
+bool SameOutcome(const OracleCase& C)
+{
+  return FirstApart(C) < 0;
 }
 
 Generated Generate(std::mt19937& Random)
@@ -979,10 +1009,12 @@ TEST_F(LineEditOracle, RandomSequencesLeaveWhatQtsLineEditLeaves)
       if (!SameOutcome(shorter))
         g.c = shorter;
     }
-    const std::vector<int> xs = Boundaries(g.c);
     Trace = std::getenv("FIELD_FUZZ_TRACE") != nullptr;
-    const Outcome theirs = Play<QLineEdit>(g.c, xs), ours = Play<TQtEdit>(g.c, xs);
+    std::vector<Outcome> theirSteps, ourSteps;
+    const int apart = FirstApart(g.c, &theirSteps, &ourSteps);
     Trace = false;
+    const std::size_t at = static_cast<std::size_t>(std::max(apart, 0));
+    const Outcome &theirs = theirSteps.at(at), &ours = ourSteps.at(at);
     const auto told = [](const Outcome& O) {
       return "\"" + Shown(O.text.toUtf8().constData()) + "\" caret " + std::to_string(O.cursor) +
              " selected \"" + O.selected.toStdString() + "\" clipboard \"" + O.clipboard.toStdString() +
@@ -990,8 +1022,8 @@ TEST_F(LineEditOracle, RandomSequencesLeaveWhatQtsLineEditLeaves)
              " caret rectangle x " + std::to_string(O.caretRect.x()) + " w " +
              std::to_string(O.caretRect.width()) + (O.canUndo ? " undo" : "") + (O.canRedo ? " redo" : "");
     };
-    FAIL() << "sequence " << n << " leaves the field apart from a line edit: " << Describe(g.c)
-           << "\n  line edit: " << told(theirs) << "\n  field:     " << told(ours);
+    FAIL() << "sequence " << n << " leaves the field apart from a line edit after step " << at << ": "
+           << Describe(g.c) << "\n  line edit: " << told(theirs) << "\n  field:     " << told(ours);
   }
   std::printf("%d sequences, of which %d left the line edit broken (not compared)\n", sequences, Broken);
 }
