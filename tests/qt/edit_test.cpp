@@ -115,7 +115,7 @@ const Key CtrlRight{Qt::Key_Right, Ctrl}, CtrlLeft{Qt::Key_Left, Ctrl};
 const std::string LongWord = std::string(300, 'a') + " b " + std::string(300, 'c');
 
 // Past what is laid out whole.
-const std::string Sevens(5000, '7');
+const std::string Sevens(TQtEdit::WholeLayoutLength + 1000, '7');
 
 const OracleCase OracleCases[] = {
     // Typing and the plain keys.
@@ -570,6 +570,8 @@ struct Outcome {
   // A state no edit should leave, which a line edit sometimes does: a selection from
   // -1 (a redo over a selection), a caret past the text.
   bool broken = false;
+  // The text has never been longer than the field lays out whole.
+  bool laidOutWhole = true;
 };
 
 template <class Field>
@@ -671,7 +673,9 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs, std::vector<Outcom
                 f.inputMethodQuery(Qt::ImCursorRectangle).toRect().x());
   bool accepted = false;
   bool broken = false;
+  bool whole = true;
   const auto outcome = [&]() -> Outcome {
+    whole = whole && f.text().size() <= TQtEdit::WholeLayoutLength;
     return {f.text(),
             f.selectedText(),
             clipboard->text(),
@@ -681,7 +685,8 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs, std::vector<Outcom
             f.inputMethodQuery(Qt::ImCursorRectangle).toRect(),
             f.isUndoAvailable(),
             f.isRedoAvailable(),
-            broken};
+            broken,
+            whole};
   };
   if (Steps)
     Steps->push_back(outcome());
@@ -819,6 +824,9 @@ struct Generated {
 // Sequences that left a line edit broken, whose outcome is not compared (the field's
 // is only checked whole).
 int Broken = 0;
+// Sequences whose text grew past what is laid out whole and then met a pointer step,
+// compared up to it.
+int PastWhole = 0;
 
 // The caret's rectangle only where the text is laid out whole: a longer one's stretch
 // may sit a pixel apart (see Looks).
@@ -831,7 +839,9 @@ bool Same(const Outcome& Ours, const Outcome& Theirs, bool Whole)
 }
 
 // The first step after which the two are apart (0: at the start), or -1; a line edit
-// left broken is counted and not compared (the field must not be).
+// left broken is counted and not compared (the field must not be). Where the text has
+// been longer than is laid out whole, the caret's rectangle is not compared, nor
+// anything from a pointer step on (see Generate).
 int FirstApart(const OracleCase& C, std::vector<Outcome>* Theirs = nullptr,
                std::vector<Outcome>* Ours = nullptr)
 {
@@ -847,10 +857,14 @@ int FirstApart(const OracleCase& C, std::vector<Outcome>* Theirs = nullptr,
     ++Broken;
     return ours.broken ? static_cast<int>(ourSteps.size()) - 1 : -1;
   }
-  const bool whole = QString::fromUtf8(C.text).size() <= 4096;
-  for (std::size_t i = 0; i < theirSteps.size(); ++i)
-    if (!Same(ourSteps[i], theirSteps[i], whole))
+  for (std::size_t i = 0; i < theirSteps.size(); ++i) {
+    if (i > 0 && !theirSteps[i - 1].laidOutWhole && std::holds_alternative<Pointer>(C.steps[i - 1])) {
+      ++PastWhole;
+      return -1;
+    }
+    if (!Same(ourSteps[i], theirSteps[i], theirSteps[i].laidOutWhole))
       return static_cast<int>(i);
+  }
   return -1;
 }
 
@@ -868,12 +882,15 @@ Generated Generate(std::mt19937& Random)
   Generated g;
   for (int i = pick(12); i > 0; --i)
     g.text += pieces[pick(static_cast<int>(std::size(pieces)))];
-  // One in twenty is longer than is laid out whole, from the wider pieces.
+  // One in twenty is past 4,096 units, from the wider pieces; one in fifty of those
+  // is longer than is laid out whole.
   const bool long_ = pick(20) == 0;
+  const bool pastWhole = long_ && pick(50) == 0;
   if (long_) {
     // Each of them one UTF-16 unit: the length is counted, not measured again.
     static const char* const wide[] = {"0", "1", ",", "a", "b", " ", "\xd7\x90", "\xe4\xb8\xad", "E"};
-    for (qsizetype units = QString::fromStdString(g.text).size(); units <= 4096 + pick(2000); ++units)
+    const int units = (pastWhole ? TQtEdit::WholeLayoutLength : 4096) + pick(2000);
+    for (qsizetype n = QString::fromStdString(g.text).size(); n <= units; ++n)
       g.text += wide[pick(static_cast<int>(std::size(wide)))];
   }
   g.clipboard = pick(2) ? pieces[pick(static_cast<int>(std::size(pieces)))] : "";
@@ -941,9 +958,10 @@ Generated Generate(std::mt19937& Random)
       break;
     }
     default: {
-      // Not in a long text, whose stretch is scrolled as the caret moves where a line
-      // edit scrolls its line only when it is painted: a pixel there is not theirs.
-      if (long_)
+      // Not in a text longer than is laid out whole, whose stretch is scrolled as the
+      // caret moves where a line edit scrolls its line only when it is painted: a
+      // pixel there is not theirs.
+      if (pastWhole)
         continue;
       static const Mouse kinds[] = {Mouse::Click,       Mouse::ShiftClick,  Mouse::DoubleClick,
                                     Mouse::TripleClick, Mouse::MiddleClick, Mouse::Drop};
@@ -1025,7 +1043,10 @@ TEST_F(LineEditOracle, RandomSequencesLeaveWhatQtsLineEditLeaves)
     FAIL() << "sequence " << n << " leaves the field apart from a line edit after step " << at << ": "
            << Describe(g.c) << "\n  line edit: " << told(theirs) << "\n  field:     " << told(ours);
   }
-  std::printf("%d sequences, of which %d left the line edit broken (not compared)\n", sequences, Broken);
+  std::printf(
+      "%d sequences, of which %d left the line edit broken (not compared) and %d met a pointer step "
+      "once longer than is laid out whole (compared up to it)\n",
+      sequences, Broken, PastWhole);
 }
 
 // The field looks as a line edit does, focused, with the same text, caret, selection

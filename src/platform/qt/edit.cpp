@@ -29,10 +29,6 @@ namespace {
 // How far around a position boundaries are looked for first.
 constexpr int BoundaryReach = 256;
 
-// A text up to this length is laid out whole, as a plain line edit lays it out;
-// a longer one only around the caret.
-constexpr int WholeLayoutLength = 4096;
-
 bool WithTheWindow(Qt::FocusReason Reason)
 {
   return Reason == Qt::ActiveWindowFocusReason || Reason == Qt::PopupFocusReason;

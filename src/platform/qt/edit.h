@@ -27,6 +27,12 @@ class TOfferedText;
 
 class TQtEdit : public QWidget, public TNativeEdit {
 public:
+  // A text up to this length is laid out whole, as a plain line edit lays it out, and
+  // shows as one to the pixel; a longer one only around the caret, so that a key
+  // costs what it costs there in any length of text (a line edit's grows with it:
+  // 5 ms at 8,000 units, 11 ms at 65,000 here).
+  static constexpr int WholeLayoutLength = 8192;
+
   explicit TQtEdit(QWidget* Parent = nullptr);
   ~TQtEdit() override;
 
