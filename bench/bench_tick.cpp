@@ -7,6 +7,7 @@
 #include "literal_frame.h"
 #include "main.h"
 #include "platform/qt/controls.h"
+#include "platform/qt/edit.h"
 #include "platform/qt/forms.h"
 #include "platform/qt/application.h"
 #include "scene.h"
@@ -215,8 +216,8 @@ void FocusOnLongText(TForm1& Form, int Length, int Caret)
 }
 
 // The window running on its own timer for three seconds with the focus in a field
-// that holds Megabytes million digits, a key typed into it and taken back every
-// 100 ms: ticks a second, the longest wait of an event, and the memory it holds.
+// that holds Length digits, a key typed into it and taken back every 100 ms: ticks a
+// second, the longest wait of an event, and the memory it holds.
 struct FieldRun {
   double ticksPerSecond;
   double longestDelayMs;
@@ -224,11 +225,11 @@ struct FieldRun {
   long residentMb;
 };
 
-FieldRun FocusedField(int Megabytes)
+FieldRun FocusedField(int Length)
 {
   const long before = ResidentMegabytes();
   TForm1 form;
-  FocusOnLongText(form, Megabytes * 1'000'000, Megabytes * 1'000'000);
+  FocusOnLongText(form, Length, Length);
 
   int ticks = 0;
   QObject::connect(&TimerOf(form.Timer1->Native()), &QTimer::timeout, [&] { ++ticks; });
@@ -352,8 +353,16 @@ int main(int argc, char** argv)
       QCoreApplication::processEvents();
     }
     std::printf("\nA focused field with a long text, the window ticking on its own for 3 s:\n");
+    // The longest text laid out whole, where a key costs the most, then two laid out
+    // around the caret.
+    const FieldRun whole = FocusedField(TQtEdit::WholeLayoutLength);
+    std::printf(
+        "  %d units laid out whole   %5.1f ticks/s (at least 95), longest event wait %5.1f ms (at most "
+        "50): %s\n",
+        TQtEdit::WholeLayoutLength, whole.ticksPerSecond, whole.longestDelayMs,
+        whole.ticksPerSecond >= 95 && whole.longestDelayMs <= 50 ? "met" : "MISSED");
     for (int megabytes : {1, 10}) {
-      const FieldRun r = FocusedField(megabytes);
+      const FieldRun r = FocusedField(megabytes * 1'000'000);
       const bool met =
           r.ticksPerSecond >= 95 && r.longestDelayMs <= 50 && r.residentGrowthMb <= 3 * 2 * megabytes;
       std::printf(
