@@ -124,7 +124,7 @@ TEST_F(Frame, AWindowSizedFrameHasMemoryOnlyWhereTheCubeIs)
   const QRect live = surface.Live();
   EXPECT_LE(live.width(), 420);
   EXPECT_LE(static_cast<std::size_t>(pages) * page,
-            static_cast<std::size_t>(live.width()) * live.height() * 4 + 2 * page)
+            static_cast<std::size_t>(live.width()) * static_cast<std::size_t>(live.height()) * 4 + 2 * page)
       << pages << " pages of " << resident.size();
   QImage plain(3840, 2160, QImage::Format_RGB32);
   LiteralFrame(plain);
