@@ -882,10 +882,10 @@ Generated Generate(std::mt19937& Random)
   Generated g;
   for (int i = pick(12); i > 0; --i)
     g.text += pieces[pick(static_cast<int>(std::size(pieces)))];
-  // One in twenty is past 4,096 units, from the wider pieces; one in fifty of those
+  // One in twenty is past 4,096 units, from the wider pieces; one in four of those
   // is longer than is laid out whole.
   const bool long_ = pick(20) == 0;
-  const bool pastWhole = long_ && pick(50) == 0;
+  const bool pastWhole = long_ && pick(4) == 0;
   if (long_) {
     // Each of them one UTF-16 unit: the length is counted, not measured again.
     static const char* const wide[] = {"0", "1", ",", "a", "b", " ", "\xd7\x90", "\xe4\xb8\xad", "E"};
