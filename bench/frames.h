@@ -8,8 +8,10 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <dirent.h>
+#include <sched.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -34,6 +36,26 @@ inline double OnCpuSeconds(pid_t Pid)
     closedir(dir);
   }
   return total;
+}
+
+// Keeps this process, and all it starts, to the last two of the CPUs it may use, so
+// that a client and its display server are not moved about a large machine from one
+// round to the next: the figures vary less from run to run. Says which.
+inline void PinToTwoCpus(const char* Bench)
+{
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) <= 2)
+    return;
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  int picked[2] = {-1, -1};
+  for (int cpu = CPU_SETSIZE - 1, n = 0; cpu >= 0 && n < 2; --cpu)
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &two);
+      picked[n++] = cpu;
+    }
+  if (sched_setaffinity(0, sizeof two, &two) == 0)
+    std::printf("%s: the bench and all it starts on CPUs %d and %d\n", Bench, picked[1], picked[0]);
 }
 
 // A process's resident memory, in bytes.

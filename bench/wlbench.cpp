@@ -120,6 +120,7 @@ Cost Median(std::vector<Cost> Values)
 
 int main()
 {
+  PinToTwoCpus("wlbench");
   Compositor c;
   std::string pattern = (fs::temp_directory_path() / "cubewhirl-wlbench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
@@ -135,7 +136,7 @@ int main()
     std::fprintf(stderr, "wlbench: weston could not be started\n");
     return 1;
   }
-  constexpr int Rounds = 3;
+  constexpr int Rounds = 5;
   struct Size {
     const char* name;
     int width, height;

@@ -97,6 +97,7 @@ double Median(std::vector<double> Values)
 
 int main()
 {
+  PinToTwoCpus("xbench");
   XSession x(3840, 2160);
   if (!x.Ok()) {
     std::fprintf(stderr, "xbench: Xvfb could not be started\n");
@@ -152,7 +153,7 @@ int main()
       perPixel <= 4 ? "met" : "MISSED");
 
   // The program stopped while the floor runs, so that the server serves one client.
-  constexpr int Rounds = 3;
+  constexpr int Rounds = 5;
   struct Size {
     const char* name;
     int width, height;
