@@ -821,8 +821,7 @@ struct Generated {
   OracleCase c;
 };
 
-// Sequences that left a line edit broken, whose outcome is not compared (the field's
-// is only checked whole).
+// Sequences that left a line edit broken, compared up to the step that did.
 int Broken = 0;
 // Sequences whose text grew past what is laid out whole and then met a pointer step,
 // compared up to it.
@@ -838,34 +837,35 @@ bool Same(const Outcome& Ours, const Outcome& Theirs, bool Whole)
          Ours.canUndo == Theirs.canUndo && Ours.canRedo == Theirs.canRedo;
 }
 
-// The first step after which the two are apart (0: at the start), or -1; a line edit
-// left broken is counted and not compared (the field must not be). Where the text has
-// been longer than is laid out whole, the caret's rectangle is not compared, nor
-// anything from a pointer step on (see Generate).
+// The first step after which the two are apart (0: at the start), or -1. From a step
+// that leaves a line edit broken on, nothing is compared (the field must never be);
+// where the text has been longer than is laid out whole, the caret's rectangle is not
+// compared, nor anything from a pointer step on (see Generate).
 int FirstApart(const OracleCase& C, std::vector<Outcome>* Theirs = nullptr,
                std::vector<Outcome>* Ours = nullptr)
 {
   const std::vector<int> xs = Boundaries(C);
   std::vector<Outcome> theirSteps, ourSteps;
-  const Outcome theirs = Play<QLineEdit>(C, xs, &theirSteps);
+  Play<QLineEdit>(C, xs, &theirSteps);
   const Outcome ours = Play<TQtEdit>(C, xs, &ourSteps);
   if (Theirs)
     *Theirs = theirSteps;
   if (Ours)
     *Ours = ourSteps;
-  if (theirs.broken) {
-    ++Broken;
-    return ours.broken ? static_cast<int>(ourSteps.size()) - 1 : -1;
-  }
+  const int end = ours.broken ? static_cast<int>(ourSteps.size()) - 1 : -1;
   for (std::size_t i = 0; i < theirSteps.size(); ++i) {
+    if (theirSteps[i].broken) {
+      ++Broken;
+      return end;
+    }
     if (i > 0 && !theirSteps[i - 1].laidOutWhole && std::holds_alternative<Pointer>(C.steps[i - 1])) {
       ++PastWhole;
-      return -1;
+      return end;
     }
     if (!Same(ourSteps[i], theirSteps[i], theirSteps[i].laidOutWhole))
       return static_cast<int>(i);
   }
-  return -1;
+  return end;
 }
 
 bool SameOutcome(const OracleCase& C)
@@ -1044,8 +1044,8 @@ TEST_F(LineEditOracle, RandomSequencesLeaveWhatQtsLineEditLeaves)
            << Describe(g.c) << "\n  line edit: " << told(theirs) << "\n  field:     " << told(ours);
   }
   std::printf(
-      "%d sequences, of which %d left the line edit broken (not compared) and %d met a pointer step "
-      "once longer than is laid out whole (compared up to it)\n",
+      "%d sequences, of which %d left the line edit broken and %d met a pointer step once longer "
+      "than is laid out whole (compared up to it)\n",
       sequences, Broken, PastWhole);
 }
 
