@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <typeinfo>
 #include <deque>
+#include <optional>
 #include <random>
 #include <string>
 #include <variant>
@@ -674,12 +675,26 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs, std::vector<Outcom
   bool accepted = false;
   bool broken = false;
   bool whole = true;
+  // A clipboard is read again only once it has changed: on X11 a read is a trip to
+  // the server, and the outcome is taken after every step.
+  std::optional<QString> read[2];
+  const QMetaObject::Connection changes =
+      QObject::connect(clipboard, &QClipboard::changed, &f, [&read](QClipboard::Mode M) {
+        if (M == QClipboard::Clipboard || M == QClipboard::Selection)
+          read[M].reset();
+      });
+  const bool selection = clipboard->supportsSelection();
+  const auto text = [&](QClipboard::Mode M) {
+    if (!read[M])
+      read[M] = clipboard->text(M);
+    return *read[M];
+  };
   const auto outcome = [&]() -> Outcome {
     whole = whole && f.text().size() <= TQtEdit::WholeLayoutLength;
     return {f.text(),
             f.selectedText(),
-            clipboard->text(),
-            clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString(),
+            text(QClipboard::Clipboard),
+            selection ? text(QClipboard::Selection) : QString(),
             f.cursorPosition(),
             accepted,
             f.inputMethodQuery(Qt::ImCursorRectangle).toRect(),
@@ -771,7 +786,8 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs, std::vector<Outcom
     if (Steps)
       Steps->push_back(outcome());
   }
-  return outcome();
+  QObject::disconnect(changes);
+  return Steps ? Steps->back() : outcome();
 }
 
 class LineEditOracle : public testing::TestWithParam<OracleCase> {
