@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -53,13 +54,23 @@ public:
       return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     window = xcb_generate_id(connection);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     targets = Atom("TARGETS");
     utf8 = Atom("UTF8_STRING");
     incr = Atom("INCR");
+    // Taken at a server time past the one the program took them at: Qt ignores a
+    // clear that is no later than its own ownership, and an owner taking them in the
+    // same millisecond would leave the program owning them for ever.
+    const xcb_timestamp_t last = ServerTime();
+    xcb_timestamp_t at = ServerTime();
+    while (at != XCB_CURRENT_TIME && at <= last) {
+      std::this_thread::sleep_for(1ms);
+      at = ServerTime();
+    }
     for (xcb_atom_t selection : {Atom("CLIPBOARD"), xcb_atom_t{XCB_ATOM_PRIMARY}})
-      xcb_set_selection_owner(connection, window, selection, XCB_CURRENT_TIME);
+      xcb_set_selection_owner(connection, window, selection, at);
     xcb_flush(connection);
     thread = std::thread([this] { Run(); });
   }
@@ -81,6 +92,24 @@ public:
   }
 
 private:
+  // The server's time now, from an empty change to a property of the owner's window
+  // (XCB_CURRENT_TIME where the connection broke).
+  xcb_timestamp_t ServerTime()
+  {
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
+    xcb_flush(connection);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(connection)) {
+      const bool notify = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                          reinterpret_cast<xcb_property_notify_event_t*>(e)->window == window;
+      const xcb_timestamp_t time = notify ? reinterpret_cast<xcb_property_notify_event_t*>(e)->time : 0;
+      std::free(e);
+      if (notify)
+        return time;
+    }
+    return XCB_CURRENT_TIME;
+  }
+
   xcb_atom_t Atom(const char* Name)
   {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
