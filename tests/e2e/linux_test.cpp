@@ -147,15 +147,31 @@ bool OverTheControls(const XWindowAttributes& Child, int ClientWidth)
 // (plain_frames): with the program stopped and its window steady, the square where the
 // cube can lie is one of them, and every later stop shows a later one. On X11 they go
 // through a child window of their own, over none of the controls (Qt makes a child
-// QWindow a child X window; if it stopped, this says so); the widget path stays,
-// named.
+// QWindow a child X window; if it stopped, this says so), put there by the server
+// from the very memory the program draws them in; where the server has no shared
+// memory, through the window's backing store; the widget path stays, named.
 struct PathCase {
   const char* name;
   std::vector<std::string> env;
+  std::vector<std::string> serverOptions;
   std::size_t childWindows;
+  bool fromTheirOwnMemory;
 };
 
-class FramePath : public RealProgram, public testing::WithParamInterface<PathCase> {};
+// Whether the X server has mapped the memory the program draws its frames in.
+bool ServerMapsTheFrames(pid_t Server)
+{
+  std::ifstream maps("/proc/" + std::to_string(Server) + "/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("/memfd:cubewhirl-frame") != std::string::npos)
+      return true;
+  return false;
+}
+
+class FramePath : public RealProgram, public testing::WithParamInterface<PathCase> {
+protected:
+  FramePath() : RealProgram(1280, 1024, GetParam().serverOptions) {}
+};
 
 TEST_P(FramePath, ShowsTheProgramsFramesTickByTick)
 {
@@ -213,11 +229,14 @@ TEST_P(FramePath, ShowsTheProgramsFramesTickByTick)
     }
   }
   EXPECT_GT(last, 1u) << "the cube did not turn";
+  EXPECT_EQ(ServerMapsTheFrames(x.ServerPid()), GetParam().fromTheirOwnMemory);
   CloseAndExpectExitCodeZero();
 }
 
-const PathCase Paths[] = {{"ThroughAWindowOfTheirOwn", {}, 1},
-                          {"ThroughTheWidgetPaint", {"CUBEWHIRL_FRAME_PATH=widget"}, 0}};
+const PathCase Paths[] = {
+    {"ThroughAWindowOfTheirOwn", {}, {}, 1, true},
+    {"ThroughTheirWindowsBackingStoreWhereTheServerSharesNoMemory", {}, {"-extension", "MIT-SHM"}, 1, false},
+    {"ThroughTheWidgetPaint", {"CUBEWHIRL_FRAME_PATH=widget"}, {}, 0, false}};
 INSTANTIATE_TEST_SUITE_P(Path, FramePath, testing::ValuesIn(Paths), RowName);
 
 // At two device pixels a pixel the frames take the widget path, which scales them:

@@ -131,6 +131,57 @@ TEST_F(Frame, AWindowSizedFrameHasMemoryOnlyWhereTheCubeIs)
   EXPECT_EQ(ImageOf(*BackBuffer), plain);
 }
 
+// The display server reads a frame from the very memory it is drawn in, through its
+// file; the next frame waits for it to have read, before any pixel changes: where it
+// clears the last one, and where it first grows what is drawn on, moving its rows.
+struct ReaderCase {
+  const char* name;
+  float z; // the frame before: the cube at rest, or collapsed to nothing
+};
+
+const ReaderCase ReaderCases[] = {
+    {"AfterAFrameToClear", 0.0f},
+    {"AfterAnEmptyFrame", 9223372036854775808.0f},
+};
+
+class FramesReader : public Frame, public testing::WithParamInterface<ReaderCase> {};
+
+TEST_P(FramesReader, TheFramesMemoryIsItsFileAndItsReaderIsWaitedForBeforeItChanges)
+{
+  Make(683, 446);
+  RotateCube(0, 0, 0);
+  RotateCube(0.25f, 1.0f, GetParam().z);
+  auto& surface = static_cast<TQtSurface&>(BackBuffer->Surface());
+  const auto shared = surface.Shared();
+  ASSERT_TRUE(shared);
+  const auto memory = surface.Memory();
+  ASSERT_EQ(shared->Length, memory.size());
+  const auto inFile = [&] {
+    std::vector<std::byte> bytes(memory.size());
+    EXPECT_EQ(pread(shared->File, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    return bytes;
+  };
+  const std::vector<std::byte> before(memory.begin(), memory.end());
+  EXPECT_EQ(inFile(), before);
+
+  int waits = 0;
+  std::vector<std::byte> seen;
+  surface.OnceBeforeWriting([&] {
+    ++waits;
+    seen.assign(memory.begin(), memory.end());
+  });
+  const QRect live = surface.Live();
+  RotateCube(0, 0, 0.7f);
+  ASSERT_FALSE(live.contains(surface.Live())) << "the turned cube should grow what is drawn on";
+  EXPECT_EQ(waits, 1);
+  EXPECT_TRUE(seen == before) << "the pixels changed before the reader was waited for";
+  EXPECT_EQ(inFile(), std::vector<std::byte>(memory.begin(), memory.end()));
+  RotateCube(0, 0, 0.2f);
+  EXPECT_EQ(waits, 1) << "waited again with nothing to wait for";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FramesReader, testing::ValuesIn(ReaderCases), RowName);
+
 TEST_F(Frame, CollapsedCubeLeavesTheFrameBlack)
 {
   for (float z : {9223372036854775808.0f, -9223372036854775808.0f}) {

@@ -18,7 +18,10 @@
 class ProgramUnderX : public testing::Test {
 protected:
   ProgramUnderX() = default;
-  ProgramUnderX(int ScreenWidth, int ScreenHeight) : x(ScreenWidth, ScreenHeight) {}
+  ProgramUnderX(int ScreenWidth, int ScreenHeight, const std::vector<std::string>& ServerOptions = {})
+      : x(ScreenWidth, ScreenHeight, 24, false, ServerOptions)
+  {
+  }
 
   // A test whose X server did not start ends here, with the reason.
   void SetUp() override { ASSERT_TRUE(x.Ok()) << x.Failure(); }

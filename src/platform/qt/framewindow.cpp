@@ -1,5 +1,7 @@
 #include "platform/qt/framewindow.h"
 
+#include "platform/qt/x11frames.h"
+
 #include <QBackingStore>
 #include <QExposeEvent>
 #include <QGuiApplication>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -38,8 +41,8 @@ bool TFrameWindow::Applies(const QWidget& TopLevel)
          TopLevel.windowHandle() && TopLevel.devicePixelRatioF() == 1.0;
 }
 
-TFrameWindow::TFrameWindow(QWidget& TopLevel, TPaint Paint)
-    : QWindow(TopLevel.windowHandle()), topLevel(TopLevel), paint(std::move(Paint)),
+TFrameWindow::TFrameWindow(QWidget& TopLevel, TPaint Paint, TFrameOf Frame)
+    : QWindow(TopLevel.windowHandle()), topLevel(TopLevel), paint(std::move(Paint)), frame(std::move(Frame)),
       store(new QBackingStore(this))
 {
   // Clicks and keys go to the window below, as if this one were not there.
@@ -49,6 +52,7 @@ TFrameWindow::TFrameWindow(QWidget& TopLevel, TPaint Paint)
 
 TFrameWindow::~TFrameWindow()
 {
+  direct.reset();
   delete store;
 }
 
@@ -118,6 +122,8 @@ void TFrameWindow::MoveTo(const QRect& Place)
     return;
   }
   setGeometry(place);
+  if (direct)
+    direct->AfterWindowChanged();
   if (!isVisible())
     show();
   else if (isExposed() && !PaintHere(place))
@@ -143,13 +149,24 @@ void TFrameWindow::Fail()
 
 void TFrameWindow::resizeEvent(QResizeEvent* Event)
 {
-  store->resize(Event->size());
+  if (!direct)
+    store->resize(Event->size());
 }
 
 bool TFrameWindow::PaintHere(const QRegion& Region)
 {
   if (!isExposed())
     return true;
+  if (!std::exchange(directTried, true))
+    direct = TX11Frames::Make(*this);
+  if (direct) {
+    const TFrame f = frame();
+    if (direct->Put(f.Surface, f.Image.translated(-place.topLeft()), Region.translated(-place.topLeft()),
+                    topLevel.palette().window().color()))
+      return true;
+    // The server could not take the frame's memory: the backing store, from now on.
+    direct.reset();
+  }
   if (store->size() != place.size())
     store->resize(place.size());
   const QRegion local = Region.translated(-place.topLeft());

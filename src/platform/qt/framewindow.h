@@ -14,8 +14,11 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 class QBackingStore;
+class TQtSurface;
+class TX11Frames;
 class QPainter;
 class QWidget;
 
@@ -24,7 +27,14 @@ public:
   // Paint draws the frame (and the background past it) in the top-level's
   // coordinates, into a painter whose origin is the top-level's.
   using TPaint = std::function<void(QPainter&, const QRegion&)>;
-  TFrameWindow(QWidget& TopLevel, TPaint Paint);
+  // The frame's pixels (null where there is no frame) and where their image lies, in
+  // the top-level's coordinates: on X11 they are put into the window from there.
+  struct TFrame {
+    TQtSurface* Surface;
+    QRect Image;
+  };
+  using TFrameOf = std::function<TFrame()>;
+  TFrameWindow(QWidget& TopLevel, TPaint Paint, TFrameOf Frame);
   ~TFrameWindow() override;
 
   // Whether this platform, at this device-pixel ratio, takes the frames here at all.
@@ -68,7 +78,12 @@ private:
 
   QWidget& topLevel;
   TPaint paint;
+  TFrameOf frame;
   QBackingStore* store;
+  // Where the display takes the frame's own memory, the frames go there, past the
+  // backing store.
+  std::unique_ptr<TX11Frames> direct;
+  bool directTried = false;
   QRect place;
   bool failed = false;
   bool topLevelPainting = false;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -42,10 +43,19 @@ long long MaxImageBytes()
 // Pixels live in a mapping of their own, returned to the system the moment the last
 // image over it goes. From the heap, glibc would keep each freed frame image around
 // and resizing would raise the program's memory step by step.
+// In a memory file where one can be had, which a display server can map too and read
+// the frames from where they are drawn.
 struct TQtSurface::Mapping {
   void* address;
   std::size_t length;
-  ~Mapping() { munmap(address, length); }
+  int file;
+  std::uint64_t serial;
+  ~Mapping()
+  {
+    munmap(address, length);
+    if (file >= 0)
+      close(file);
+  }
 };
 
 namespace {
@@ -94,6 +104,7 @@ QImage TQtSurface::View(const QRect& Rect) const
 
 QPainter& TQtSurface::Painter()
 {
+  BeforeWriting();
   if (!painter) {
     painter.emplace(&image);
     painter->translate(-live.topLeft());
@@ -133,10 +144,21 @@ bool TQtSurface::Resize(int Width, int Height)
   if (bytes > MaxImageBytes())
     return false;
   const auto length = static_cast<std::size_t>(bytes);
-  void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (address == MAP_FAILED)
+  static std::uint64_t serials = 0;
+  int file = memfd_create("cubewhirl-frame", MFD_CLOEXEC);
+  if (file >= 0 && ftruncate(file, static_cast<off_t>(length)) != 0) {
+    close(file);
+    file = -1;
+  }
+  void* address = file >= 0
+                      ? mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0)
+                      : mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (address == MAP_FAILED) {
+    if (file >= 0)
+      close(file);
     return false;
-  memory = std::shared_ptr<const Mapping>(new Mapping{address, length});
+  }
+  memory = std::shared_ptr<const Mapping>(new Mapping{address, length, file, ++serials});
   return true;
 }
 
@@ -149,6 +171,7 @@ void TQtSurface::Cover(const QRect& Rect)
   constexpr int Margin = 32;
   const QRect grown = (live | want.adjusted(-Margin, -Margin, Margin, Margin)) & QRect(QPoint(), size);
   painter.reset();
+  BeforeWriting();
   // Each row to its place in the wider rows, the last first: a row's new place lies
   // at or after its old one and before the next row's new one.
   auto* bytes = static_cast<uchar*>(memory->address);
@@ -224,4 +247,17 @@ std::span<const std::byte> TQtSurface::Memory() const
   if (!memory)
     return {};
   return {static_cast<const std::byte*>(memory->address), memory->length};
+}
+
+std::optional<TQtSurface::TShared> TQtSurface::Shared() const
+{
+  if (!memory || memory->file < 0)
+    return std::nullopt;
+  return TShared{memory->file, memory->length, memory->serial};
+}
+
+void TQtSurface::BeforeWriting()
+{
+  if (beforeWriting)
+    std::exchange(beforeWriting, nullptr)();
 }

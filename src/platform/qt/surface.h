@@ -15,6 +15,8 @@
 #include <QRect>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -44,12 +46,25 @@ public:
   // The memory of the whole, of which only Live's part is ever touched.
   std::span<const std::byte> Memory() const;
 
+  // The memory's file, which another process may map (and read Live's pixels from,
+  // at the mapping's start, Live's width a row); none where the system gave none.
+  struct TShared {
+    int File;
+    std::size_t Length;
+    // Tells one memory from another, as the file's number may be used again.
+    std::uint64_t Serial;
+  };
+  std::optional<TShared> Shared() const;
+  // Run once, before the pixels are next written: for another reader to finish.
+  void OnceBeforeWriting(std::function<void()> Wait) { beforeWriting = std::move(Wait); }
+
 private:
   struct Mapping;
   QPainter& Painter();
   QImage View(const QRect& Rect) const;
   // Makes the pixels of Rect valid (black where they were not yet), with a margin.
   void Cover(const QRect& Rect);
+  void BeforeWriting();
 
   std::shared_ptr<const Mapping> memory;
   QSize size;
@@ -62,6 +77,7 @@ private:
     QRect live;
   } replaced;
   bool keepReplaced = false;
+  std::function<void()> beforeWriting;
   // Declared after the image, so that it ends before the image goes.
   std::optional<QPainter> painter;
   TColor pen = clBlack;

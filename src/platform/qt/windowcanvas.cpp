@@ -23,7 +23,10 @@ void TQtForm::ShowFrame(const TRect& Copy, bool Whole)
     frameWindowTried = true;
     if (TFrameWindow::Applies(*this))
       frameWindow = std::make_unique<TFrameWindow>(
-          *this, [this](QPainter& Painter, const QRegion& Region) { PaintFrame(Painter, Region); });
+          *this, [this](QPainter& Painter, const QRegion& Region) { PaintFrame(Painter, Region); },
+          [this] {
+            return TFrameWindow::TFrame{static_cast<TQtSurface*>(FramePixels()), ToQRect(FrameArea())};
+          });
   }
   // A screen of another device-pixel ratio takes the frames back to the widget path.
   if (!frameWindow || !TFrameWindow::Applies(*this)) {
