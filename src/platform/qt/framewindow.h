@@ -5,6 +5,10 @@
 // Qt's widget repaint of the whole top-level (on Wayland, a copy of the whole window
 // into a fresh buffer at every frame) is left for the controls, which change seldom.
 //
+// On X11 the window's pixels are put there from the frame's own memory, where the
+// display can take them so (x11frames.h); else, and on Wayland, through the window's
+// own backing store.
+//
 // It applies where the platform gives a child window its own surface (xcb, wayland)
 // at one device pixel a pixel, and only where it covers none of the controls; else the
 // frame goes through the top-level's paint as everywhere else (the widget path).

@@ -104,8 +104,9 @@ std::vector<TX11Frames::TState*> putting;
 
 void WaitForReaders()
 {
-  for (TX11Frames::TState* s : std::exchange(putting, {}))
+  for (TX11Frames::TState* s : putting)
     s->Wait();
+  putting.clear();
 }
 
 } // namespace
@@ -219,6 +220,10 @@ bool TX11Frames::Put(TQtSurface* Frame, const QRect& Image, const QRegion& Regio
   Fill(Region.intersected(image).subtracted(live), Qt::black);
   Fill(Region.subtracted(image), Background);
   if (!live.isEmpty()) {
+    // Puts with no drawing between them (exposures): only the last answer matters,
+    // and one never read would be kept for ever.
+    if (state->read)
+      xcb_discard_reply(c, *state->read);
     state->read = xcb_get_input_focus(c).sequence;
     if (std::find(putting.begin(), putting.end(), state.get()) == putting.end())
       putting.push_back(state.get());
