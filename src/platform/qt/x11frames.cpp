@@ -137,10 +137,11 @@ std::unique_ptr<TX11Frames> TX11Frames::Make(QWindow& Target)
   if (auto error = Reply(xcb_request_check(
           c, xcb_create_gc_checked(c, state->gc, state->window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures))))
     return nullptr;
-  return std::unique_ptr<TX11Frames>(new TX11Frames(std::move(state)));
+  return std::unique_ptr<TX11Frames>(new TX11Frames(Target, std::move(state)));
 }
 
-TX11Frames::TX11Frames(std::unique_ptr<TState> State) : state(std::move(State))
+TX11Frames::TX11Frames(QWindow& Target, std::unique_ptr<TState> State)
+    : target(Target), state(std::move(State))
 {
 }
 
@@ -196,7 +197,8 @@ void TX11Frames::Fill(const QRegion& Region, QColor Color)
 bool TX11Frames::Put(TQtSurface* Frame, const QRect& Image, const QRegion& Region, QColor Background)
 {
   xcb_connection_t* c = state->connection;
-  if (xcb_connection_has_error(c))
+  // A window that Qt made anew is one this connection has not checked.
+  if (xcb_connection_has_error(c) || static_cast<xcb_window_t>(target.winId()) != state->window)
     return false;
   if (std::exchange(windowChanged, false))
     std::free(xcb_get_input_focus_reply(QtConnection(), xcb_get_input_focus(QtConnection()), nullptr));

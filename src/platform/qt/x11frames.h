@@ -38,10 +38,11 @@ public:
   struct TState;
 
 private:
-  explicit TX11Frames(std::unique_ptr<TState> State);
+  TX11Frames(QWindow& Target, std::unique_ptr<TState> State);
   bool Attach(int File, std::uint64_t Serial);
   void Fill(const QRegion& Region, QColor Color);
 
+  QWindow& target;
   std::unique_ptr<TState> state;
   bool windowChanged = true;
 };
