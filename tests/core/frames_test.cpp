@@ -40,6 +40,7 @@ TEST(Frames, EachEqualsTheSameFrameDrawnOnANewBitmap)
   auto chance = [&](double P) { return std::bernoulli_distribution(P)(random); };
   const int sizes[] = {0, 1, 2, 57, 200, 201, 399, 401, 683, 800};
   float x = 0, y = 0, z = 0, speedX = 0.01f, speedY = 0.0f, speedZ = 0.01f;
+  std::vector<std::uint32_t> drawn, plain;
   for (int tick = 0; tick < 400; ++tick) {
     if (chance(0.05)) {
       const int width = sizes[random() % std::size(sizes)], height = sizes[random() % std::size(sizes)];
@@ -54,12 +55,12 @@ TEST(Frames, EachEqualsTheSameFrameDrawnOnANewBitmap)
     ASSERT_TRUE(TryStoreSingle(x, TExtended(x) + speedX) && TryStoreSingle(y, TExtended(y) + speedY) &&
                 TryStoreSingle(z, TExtended(z) + speedZ));
     RotateCube(x, y, z);
-    const std::vector<std::uint32_t> drawn = FramePixels(*BackBuffer);
+    ReadFramePixels(*BackBuffer, drawn);
 
     std::unique_ptr<TBitmap> held =
         std::exchange(BackBuffer, NewBitmap(BackBuffer->Width(), BackBuffer->Height()));
     RotateCube(x, y, z);
-    const std::vector<std::uint32_t> plain = FramePixels(*BackBuffer);
+    ReadFramePixels(*BackBuffer, plain);
     BackBuffer = std::move(held);
     ASSERT_EQ(drawn, plain) << "tick " << tick << ", " << BackBuffer->Width() << " x "
                             << BackBuffer->Height();

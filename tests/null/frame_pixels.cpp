@@ -7,3 +7,8 @@ std::vector<std::uint32_t> FramePixels(TBitmap& Bitmap)
   const auto& pixels = static_cast<const TPixelSurface&>(Bitmap.Surface()).Pixels();
   return {pixels.begin(), pixels.end()};
 }
+
+void ReadFramePixels(TBitmap& Bitmap, std::vector<std::uint32_t>& Out)
+{
+  Out = FramePixels(Bitmap);
+}

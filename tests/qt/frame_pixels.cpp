@@ -20,3 +20,8 @@ std::vector<std::uint32_t> FramePixels(TBitmap& Bitmap)
     p &= 0xFFFFFFu;
   return out;
 }
+
+void ReadFramePixels(TBitmap& Bitmap, std::vector<std::uint32_t>& Out)
+{
+  Out = FramePixels(Bitmap);
+}

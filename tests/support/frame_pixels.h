@@ -9,3 +9,7 @@
 #include <vector>
 
 std::vector<std::uint32_t> FramePixels(TBitmap& Bitmap);
+
+// The same into Out, whose memory serves again from call to call: a test that reads
+// thousands of frames makes no memory anew for each (under Wine, most of its time).
+void ReadFramePixels(TBitmap& Bitmap, std::vector<std::uint32_t>& Out);

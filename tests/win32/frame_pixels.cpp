@@ -4,12 +4,11 @@
 
 #include <windows.h>
 
-std::vector<std::uint32_t> FramePixels(TBitmap& Bitmap)
+void ReadFramePixels(TBitmap& Bitmap, std::vector<std::uint32_t>& Out)
 {
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(Bitmap.Width()) *
-                                 static_cast<std::size_t>(Bitmap.Height()));
-  if (out.empty())
-    return out;
+  Out.resize(static_cast<std::size_t>(Bitmap.Width()) * static_cast<std::size_t>(Bitmap.Height()));
+  if (Out.empty())
+    return;
   HDC dc = SurfaceOf(Bitmap).Handle();
   GdiFlush();
   BITMAPINFO info{};
@@ -20,10 +19,16 @@ std::vector<std::uint32_t> FramePixels(TBitmap& Bitmap)
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   auto* current = static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP));
-  if (GetDIBits(dc, current, 0, static_cast<UINT>(Bitmap.Height()), out.data(), &info, DIB_RGB_COLORS) !=
+  if (GetDIBits(dc, current, 0, static_cast<UINT>(Bitmap.Height()), Out.data(), &info, DIB_RGB_COLORS) !=
       Bitmap.Height())
-    out.clear();
-  for (std::uint32_t& p : out)
+    Out.clear();
+  for (std::uint32_t& p : Out)
     p &= 0xFFFFFF;
+}
+
+std::vector<std::uint32_t> FramePixels(TBitmap& Bitmap)
+{
+  std::vector<std::uint32_t> out;
+  ReadFramePixels(Bitmap, out);
   return out;
 }

@@ -113,7 +113,7 @@ protected:
     RotateVertices(X, Y, Z);
     Draw(gdi);
     Draw(ours);
-    const std::vector<std::uint32_t> theirs = FramePixels(*gdi);
+    ReadFramePixels(*gdi, theirs);
     const std::span<const std::uint32_t> mine = oursPixels->Pixels();
     if (theirs.size() != mine.size())
       return testing::AssertionFailure() << "GDI's frame was not read";
@@ -133,6 +133,7 @@ private:
   }
 
   std::unique_ptr<TBitmap> gdi;
+  std::vector<std::uint32_t> theirs;
   TPixelSurface* oursPixels;
   std::unique_ptr<TBitmap> ours;
 };
