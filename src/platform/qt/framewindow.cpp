@@ -52,7 +52,6 @@ TFrameWindow::TFrameWindow(QWidget& TopLevel, TPaint Paint, TFrameOf Frame)
 
 TFrameWindow::~TFrameWindow()
 {
-  direct.reset();
   delete store;
 }
 

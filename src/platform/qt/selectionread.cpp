@@ -1,9 +1,10 @@
 #include "platform/qt/selectionread.h"
 
+#include "platform/qt/x11.h"
+
 #include <QEventLoop>
 #include <QGuiApplication>
 
-#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
@@ -28,9 +29,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds Patience{5000};
 // A property is read this many 32-bit units at a time (1 MB).
 constexpr std::uint32_t ReadUnits = 1u << 18;
-
-template <class T>
-using TReply = std::unique_ptr<T, decltype(&std::free)>;
 
 // What came of a transfer: the owner's bytes, or a refusal, or silence (which
 // QClipboard answers with an empty text too).
@@ -108,11 +106,9 @@ public:
 
   xcb_atom_t Atom(const char* Name)
   {
-    TReply<xcb_intern_atom_reply_t> r(
-        xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name),
-            nullptr),
-        &std::free);
+    const auto r = XcbReply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name),
+        nullptr));
     return r ? r->atom : XCB_NONE;
   }
 
@@ -142,12 +138,10 @@ private:
   bool Take(xcb_atom_t Property, QByteArray& Out, xcb_atom_t& Type)
   {
     for (std::uint32_t offset = 0;;) {
-      TReply<xcb_get_property_reply_t> r(
-          xcb_get_property_reply(
-              connection,
-              xcb_get_property(connection, 0, window, Property, XCB_GET_PROPERTY_TYPE_ANY, offset, ReadUnits),
-              nullptr),
-          &std::free);
+      const auto r = XcbReply(xcb_get_property_reply(
+          connection,
+          xcb_get_property(connection, 0, window, Property, XCB_GET_PROPERTY_TYPE_ANY, offset, ReadUnits),
+          nullptr));
       if (!r)
         return false;
       Type = r->type;
@@ -172,12 +166,11 @@ private:
 TSelectionRead ReadSelection(QClipboard::Mode Mode, QString& Text,
                              const std::function<void(const QString&)>& Then)
 {
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  const std::string display = QtX11DisplayName();
   const QClipboard* clipboard = QGuiApplication::clipboard();
-  if (!x11 || !x11->display() || Mode == QClipboard::FindBuffer ||
+  if (display.empty() || Mode == QClipboard::FindBuffer ||
       (Mode == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection()))
     return TSelectionRead::NotHere;
-  const std::string display = XDisplayString(x11->display());
   int cancel[2];
   if (pipe2(cancel, O_CLOEXEC) != 0)
     return TSelectionRead::NotHere;

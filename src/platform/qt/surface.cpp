@@ -41,10 +41,10 @@ long long MaxImageBytes()
 } // namespace
 
 // Pixels live in a mapping of their own, returned to the system the moment the last
-// image over it goes. From the heap, glibc would keep each freed frame image around
-// and resizing would raise the program's memory step by step.
-// In a memory file where one can be had, which a display server can map too and read
-// the frames from where they are drawn.
+// image over it goes (from the heap, glibc would keep each freed frame image around
+// and resizing would raise the program's memory step by step), of a memory file
+// where one can be had, which a display server can map too and read the frames from
+// where they are drawn.
 struct TQtSurface::Mapping {
   void* address;
   std::size_t length;

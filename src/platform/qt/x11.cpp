@@ -6,19 +6,31 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
-void SetX11IconName(QWidget& Window, const QString& Name)
+xcb_connection_t* QtXcbConnection()
 {
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-  if (!connection || !Window.isWindow() || Name.isEmpty())
+  const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+std::string QtX11DisplayName()
+{
+  const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 && x11->display() ? XDisplayString(x11->display()) : std::string();
+}
+
+void SetX11IconName(QWidget& TopLevel, const QString& Name)
+{
+  xcb_connection_t* connection = QtXcbConnection();
+  if (!connection || !TopLevel.isWindow() || Name.isEmpty())
     return;
   for (const QChar c : Name)
     if (c.unicode() > 0xff)
       return;
   const QByteArray latin1 = Name.toLatin1();
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(Window.winId()),
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(TopLevel.winId()),
                       XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(latin1.size()),
                       latin1.constData());
   xcb_flush(connection);
@@ -26,8 +38,7 @@ void SetX11IconName(QWidget& Window, const QString& Name)
 
 bool X11ConnectionBroken()
 {
-  const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = QtXcbConnection();
   return connection && xcb_connection_has_error(connection) != 0;
 }
 
@@ -56,7 +67,7 @@ public:
 
 void EndWhenAnotherProgramDestroysAWindow()
 {
-  if (!qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+  if (!QtXcbConnection())
     return;
   static TDestroyedWindows filter;
   qApp->installNativeEventFilter(&filter);

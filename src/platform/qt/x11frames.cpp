@@ -1,11 +1,11 @@
 #include "platform/qt/x11frames.h"
 
 #include "platform/qt/surface.h"
+#include "platform/qt/x11.h"
 
 #include <QGuiApplication>
 #include <QWindow>
 
-#include <X11/Xlib.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -20,28 +20,21 @@
 
 namespace {
 
-template <class T>
-using TReply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T>
-TReply<T> Reply(T* Raw)
+// Once the server has done what Qt asked of it so far: Qt's connection and this one
+// reach it apart.
+void AfterQtsRequests()
 {
-  return TReply<T>(Raw, &std::free);
-}
-
-xcb_connection_t* QtConnection()
-{
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
+  xcb_connection_t* qt = QtXcbConnection();
+  std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
 }
 
 // Whether the server takes the frame's pixels as they lie in memory: 32 bits a pixel,
 // red, green and blue in the low three bytes as the host orders them.
 bool PixelsAsTheFrames(xcb_connection_t* Connection, xcb_window_t Window)
 {
-  auto attributes = Reply(
+  auto attributes = XcbReply(
       xcb_get_window_attributes_reply(Connection, xcb_get_window_attributes(Connection, Window), nullptr));
-  auto geometry = Reply(xcb_get_geometry_reply(Connection, xcb_get_geometry(Connection, Window), nullptr));
+  auto geometry = XcbReply(xcb_get_geometry_reply(Connection, xcb_get_geometry(Connection, Window), nullptr));
   if (!attributes || !geometry || geometry->depth != 24)
     return false;
   const xcb_setup_t* setup = xcb_get_setup(Connection);
@@ -113,28 +106,28 @@ void WaitForReaders()
 
 std::unique_ptr<TX11Frames> TX11Frames::Make(QWindow& Target)
 {
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !x11->display() || !QtConnection())
+  const std::string display = QtX11DisplayName();
+  if (display.empty() || !QtXcbConnection())
     return nullptr;
   auto state = std::make_unique<TState>();
-  state->connection = xcb_connect(XDisplayString(x11->display()), nullptr);
+  state->connection = xcb_connect(display.c_str(), nullptr);
   xcb_connection_t* c = state->connection;
   if (xcb_connection_has_error(c))
     return nullptr;
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
   if (!shm || !shm->present)
     return nullptr;
-  auto version = Reply(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
+  auto version = XcbReply(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
   if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 2))
     return nullptr;
   // The window exists on the server before this connection names it.
-  std::free(xcb_get_input_focus_reply(QtConnection(), xcb_get_input_focus(QtConnection()), nullptr));
+  AfterQtsRequests();
   state->window = static_cast<xcb_window_t>(Target.winId());
   if (!PixelsAsTheFrames(c, state->window))
     return nullptr;
   state->gc = xcb_generate_id(c);
   const std::uint32_t noExposures = 0;
-  if (auto error = Reply(xcb_request_check(
+  if (auto error = XcbReply(xcb_request_check(
           c, xcb_create_gc_checked(c, state->gc, state->window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures))))
     return nullptr;
   return std::unique_ptr<TX11Frames>(new TX11Frames(Target, std::move(state)));
@@ -173,8 +166,8 @@ bool TX11Frames::Attach(int File, std::uint64_t Serial)
   if (file < 0)
     return false;
   // Once a size: a server that can't map the memory says so now, not by drawing nothing.
-  if (auto error = Reply(xcb_request_check(state->connection,
-                                           xcb_shm_attach_fd_checked(state->connection, segment, file, 1))))
+  if (auto error = XcbReply(xcb_request_check(
+          state->connection, xcb_shm_attach_fd_checked(state->connection, segment, file, 1))))
     return false;
   segments.push_back({Serial, segment});
   return true;
@@ -201,7 +194,7 @@ bool TX11Frames::Put(TQtSurface* Frame, const QRect& Image, const QRegion& Regio
   if (xcb_connection_has_error(c) || static_cast<xcb_window_t>(target.winId()) != state->window)
     return false;
   if (std::exchange(windowChanged, false))
-    std::free(xcb_get_input_focus_reply(QtConnection(), xcb_get_input_focus(QtConnection()), nullptr));
+    AfterQtsRequests();
   const bool pixels = Frame && Frame->HasPixels();
   QRect live;
   if (pixels) {
