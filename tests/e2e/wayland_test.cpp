@@ -219,14 +219,24 @@ TEST_F(Wayland, AClientBufferIntegrationTheUserAsksForIsLoaded)
 
 // The frames go to a surface of their own, which Qt makes a subsurface that shows each
 // commit without waiting for the window's (desynchronised): were either to stop
-// holding, this would say so. The widget path, named, makes none.
+// holding, this would say so. That surface takes buffers of the program's own, which
+// the compositor shows and gives back, and asks for no frame callback (Qt's backing
+// store asks for one at each commit); named, it takes the backing store's instead. The
+// widget path, named, makes no subsurface.
 struct PathCase {
   const char* name;
   std::vector<std::string> env;
   bool ownSurface;
+  bool ownBuffers;
 };
 
 class FramePath : public Wayland, public testing::WithParamInterface<PathCase> {};
+
+// What comes after From in the log up to the next of Until.
+std::string Between(const std::string& Log, std::size_t From, char Until)
+{
+  return Log.substr(From, Log.find(Until, From) - From);
+}
 
 TEST_P(FramePath, TheCubeShowsThroughItsOwnSubsurfaceOrTheWindows)
 {
@@ -241,30 +251,56 @@ TEST_P(FramePath, TheCubeShowsThroughItsOwnSubsurfaceOrTheWindows)
   if (made == std::string::npos || !GetParam().ownSurface)
     return;
   EXPECT_EQ(log.find(".get_subsurface(", made + 1), std::string::npos) << "more than one subsurface";
-  const std::size_t idAt = log.find('@', made + 25) + 1;
-  const std::string subsurface = log.substr(idAt, log.find(',', idAt) - idAt);
+  const std::string subsurface = Between(log, log.find('@', made + 25) + 1, ',');
   const std::size_t surfaceAt = log.find("wl_surface@", made) + 11;
-  const std::string surface = log.substr(surfaceAt, log.find(',', surfaceAt) - surfaceAt);
+  const std::string surface = Between(log, surfaceAt, ',');
   EXPECT_NE(log.find("wl_subsurface@" + subsurface + ".set_desync()"), std::string::npos) << log;
   EXPECT_NE(log.find("wl_surface@" + surface + ".commit()", made), std::string::npos)
       << "the cube's surface shows nothing";
   // A subsurface is on the screen only once its parent has committed after it was
-  // made; the compositor then calls its frames back.
-  const std::size_t parentAt = log.find("wl_surface@", surfaceAt) + 11;
-  const std::string parent = log.substr(parentAt, log.find(')', parentAt) - parentAt);
+  // made.
+  const std::string parent = Between(log, log.find("wl_surface@", surfaceAt) + 11, ')');
   EXPECT_NE(log.find("wl_surface@" + parent + ".commit()", made), std::string::npos)
       << "the window did not commit after its subsurface was made";
   const std::string frame = "wl_surface@" + surface + ".frame(new id wl_callback@";
   const std::size_t asked = log.find(frame, made);
+  if (GetParam().ownBuffers) {
+    EXPECT_EQ(asked, std::string::npos) << "the cube's surface asks for frame callbacks";
+    // "-> wl_surface@17.attach(wl_buffer@25, 0, 0)", then "wl_buffer@25.release()".
+    const std::string attach = "wl_surface@" + surface + ".attach(wl_buffer@";
+    const std::size_t attached = log.find(attach, made);
+    ASSERT_NE(attached, std::string::npos) << "no buffer for the cube's surface";
+    const std::string buffer = Between(log, attached + attach.size(), ',');
+    const std::size_t createdAt = log.rfind("create_buffer(new id wl_buffer@" + buffer + ",", attached);
+    ASSERT_NE(createdAt, std::string::npos);
+    const std::size_t poolAt = log.rfind("wl_shm_pool@", createdAt) + 12;
+    const std::string pool = Between(log, poolAt, '.');
+    // "-> wl_shm@21.create_pool(new id wl_shm_pool@24, fd 4, 509796)"
+    const std::size_t poolMade = log.rfind(".create_pool(new id wl_shm_pool@" + pool + ",", createdAt);
+    ASSERT_NE(poolMade, std::string::npos);
+    const std::string shm = Between(log, log.rfind("wl_shm@", poolMade) + 7, '.');
+    const std::string windowsAttach = "wl_surface@" + parent + ".attach(wl_buffer@";
+    const std::size_t windowsBuffer = log.find(windowsAttach);
+    ASSERT_NE(windowsBuffer, std::string::npos);
+    const std::size_t windowsPool = log.rfind(
+        ".create_pool(", log.rfind("create_buffer(new id wl_buffer@" +
+                                       Between(log, windowsBuffer + windowsAttach.size(), ',') + ",",
+                                   windowsBuffer));
+    EXPECT_NE(Between(log, log.rfind("wl_shm@", windowsPool) + 7, '.'), shm)
+        << "the cube's buffers come from Qt's backing store";
+    EXPECT_NE(log.find("wl_buffer@" + buffer + ".release()", attached), std::string::npos)
+        << "the compositor never gave the cube's first buffer back";
+    return;
+  }
   ASSERT_NE(asked, std::string::npos) << "the cube's surface asks for no frame";
-  const std::size_t callbackAt = asked + frame.size();
-  const std::string callback = log.substr(callbackAt, log.find(')', callbackAt) - callbackAt);
+  const std::string callback = Between(log, asked + frame.size(), ')');
   EXPECT_NE(log.find("wl_callback@" + callback + ".done(", asked), std::string::npos)
       << "the compositor never showed the cube's surface";
 }
 
-const PathCase Paths[] = {{"ThroughASubsurfaceOfItsOwn", {}, true},
-                          {"ThroughTheWindowsPaint", {"CUBEWHIRL_FRAME_PATH=widget"}, false}};
+const PathCase Paths[] = {{"ThroughASubsurfaceOfItsOwn", {}, true, true},
+                          {"ThroughTheSubsurfacesBackingStore", {"CUBEWHIRL_FRAME_PATH=store"}, true, false},
+                          {"ThroughTheWindowsPaint", {"CUBEWHIRL_FRAME_PATH=widget"}, false, false}};
 INSTANTIATE_TEST_SUITE_P(Path, FramePath, testing::ValuesIn(Paths), RowName);
 
 } // namespace

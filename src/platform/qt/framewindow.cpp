@@ -1,5 +1,6 @@
 #include "platform/qt/framewindow.h"
 
+#include "platform/qt/wlframes.h"
 #include "platform/qt/x11frames.h"
 
 #include <QBackingStore>
@@ -16,6 +17,14 @@
 
 namespace {
 
+// For measuring, and for a desktop where a child surface misbehaves: "widget", the
+// top-level's paint; "store", the frames' window through its own Qt backing store.
+bool FramePathIs(const char* Path)
+{
+  const char* path = std::getenv("CUBEWHIRL_FRAME_PATH");
+  return path && std::strcmp(path, Path) == 0;
+}
+
 // The window is larger than what has changed so far, by a sixth of it on each side
 // and at least 32 pixels, so that a turning cube seldom moves it: each move has the
 // top-level commit again, and on Wayland perhaps take another buffer.
@@ -29,11 +38,7 @@ QRect Grown(const QRect& R)
 
 bool TFrameWindow::Applies(const QWidget& TopLevel)
 {
-  // For measuring, and for a desktop where a child surface misbehaves.
-  static const bool widgetPath = [] {
-    const char* path = std::getenv("CUBEWHIRL_FRAME_PATH");
-    return path && std::strcmp(path, "widget") == 0;
-  }();
+  static const bool widgetPath = FramePathIs("widget");
   if (widgetPath)
     return false;
   const QString platform = QGuiApplication::platformName();
@@ -134,6 +139,11 @@ void TFrameWindow::MoveTo(const QRect& Place)
     topLevel.update(QRect(place.topLeft(), QSize(1, 1)));
 }
 
+const QImage* TFrameWindow::WaylandCommitted() const
+{
+  return wayland ? wayland->Committed() : nullptr;
+}
+
 void TFrameWindow::exposeEvent(QExposeEvent*)
 {
   if (isExposed() && !place.isEmpty() && !PaintHere(place))
@@ -148,7 +158,7 @@ void TFrameWindow::Fail()
 
 void TFrameWindow::resizeEvent(QResizeEvent* Event)
 {
-  if (!direct)
+  if (!direct && !wayland)
     store->resize(Event->size());
 }
 
@@ -156,8 +166,36 @@ bool TFrameWindow::PaintHere(const QRegion& Region)
 {
   if (!isExposed())
     return true;
-  if (!std::exchange(directTried, true))
+  if (!std::exchange(directTried, true) && !FramePathIs("store")) {
     direct = TX11Frames::Make(*this);
+    if (!direct)
+      wayland = TWaylandFrames::Make(*this);
+  }
+  if (wayland) {
+    const QRegion changed = Region.translated(-place.topLeft());
+    QRegion local = changed;
+    switch (wayland->Begin(place.size(), local)) {
+    case TWaylandFrames::TBegun::Later:
+      return true;
+    case TWaylandFrames::TBegun::Paint: {
+      bool painted = false;
+      {
+        QPainter painter(&wayland->Pixels());
+        if ((painted = painter.isActive())) {
+          painter.translate(-place.topLeft());
+          paint(painter, local.translated(place.topLeft()));
+        }
+      }
+      if (painted && wayland->Commit(changed))
+        return true;
+      break;
+    }
+    case TWaylandFrames::TBegun::Failed:
+      break;
+    }
+    // No buffer of its own could be had: the backing store, from now on.
+    wayland.reset();
+  }
   if (direct) {
     const TFrame f = frame();
     if (direct->Put(f.Surface, f.Image.translated(-place.topLeft()), Region.translated(-place.topLeft()),

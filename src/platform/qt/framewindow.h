@@ -6,8 +6,8 @@
 // into a fresh buffer at every frame) is left for the controls, which change seldom.
 //
 // On X11 the window's pixels are put there from the frame's own memory, where the
-// display can take them so (x11frames.h); else, and on Wayland, through the window's
-// own backing store.
+// display can take them so (x11frames.h); on Wayland they go in buffers of the
+// window's own (wlframes.h); else through the window's own Qt backing store.
 //
 // It applies where the platform gives a child window its own surface (xcb, wayland)
 // at one device pixel a pixel, and only where it covers none of the controls; else the
@@ -21,8 +21,10 @@
 #include <memory>
 
 class QBackingStore;
+class QImage;
 class TQtSurface;
 class TX11Frames;
+class TWaylandFrames;
 class QPainter;
 class QWidget;
 
@@ -69,6 +71,12 @@ public:
   // paints the frames again.
   bool Failed() const { return failed; }
 
+  // Where it is on the screen, in the top-level's coordinates (empty where it is not).
+  const QRect& Place() const { return place; }
+  // On Wayland, the pixels the compositor was last given from buffers of its own;
+  // null where they go through the backing store (for the tests).
+  const QImage* WaylandCommitted() const;
+
 protected:
   void exposeEvent(QExposeEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
@@ -87,6 +95,7 @@ private:
   // Where the display takes the frame's own memory, the frames go there, past the
   // backing store.
   std::unique_ptr<TX11Frames> direct;
+  std::unique_ptr<TWaylandFrames> wayland;
   bool directTried = false;
   QRect place;
   bool failed = false;

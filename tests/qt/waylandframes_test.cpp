@@ -1,0 +1,125 @@
+// On a Wayland compositor (weston, with_weston.sh): the frames' subsurface gets
+// buffers of the program's own, brought up to date only where they differ from the
+// frame, and each one the compositor is given holds the frame of its tick, the cube
+// turning at speeds that change and the window resized under it. That Qt 6.4 gives
+// the subsurface's wl_surface at all is what the first check says.
+
+#include "animation.h"
+#include "frame_pixels.h"
+#include "main.h"
+#include "platform/qt/forms.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/framewindow.h"
+#include "scene.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+TFrameWindow* FramesWindowOf(QWidget& Window)
+{
+  if (!Window.windowHandle())
+    return nullptr;
+  for (QWindow* w : Window.windowHandle()->findChildren<QWindow*>())
+    if (auto* f = dynamic_cast<TFrameWindow*>(w))
+      return f;
+  return nullptr;
+}
+
+// Where the frames' window lies, the pixels the compositor was last given are the
+// frame's (and the background's past the frame's image): nothing left of an earlier
+// frame, nothing missing of this one. Null: a change is owed to the next frame.
+const QImage* Given(QWidget& Window)
+{
+  const TFrameWindow* f = FramesWindowOf(Window);
+  return f ? f->WaylandCommitted() : nullptr;
+}
+
+bool HoldsTheFrame(QWidget& Window, std::vector<std::uint32_t>& Frame, std::string& Why)
+{
+  const TFrameWindow* f = FramesWindowOf(Window);
+  const QImage* given = Given(Window);
+  if (!f || !given) {
+    Why = "no buffer of its own given";
+    return false;
+  }
+  const QRect place = f->Place();
+  if (given->size() != place.size()) {
+    Why = "a buffer of another size";
+    return false;
+  }
+  ReadFramePixels(*BackBuffer, Frame);
+  const int width = BackBuffer->Width(), height = BackBuffer->Height();
+  const QRgb background = Window.palette().window().color().rgb() & 0xffffffu;
+  for (int y = 0; y < place.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(given->constScanLine(y));
+    for (int x = 0; x < place.width(); ++x) {
+      const int fx = place.x() + x, fy = place.y() + y;
+      const QRgb want =
+          fx < width && fy < height ? Frame[static_cast<std::size_t>(fy * width + fx)] : background;
+      if ((row[x] & 0xffffffu) != want) {
+        Why = "pixel " + std::to_string(fx) + "," + std::to_string(fy);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+TEST(WaylandFrames, EachBufferTheCompositorIsGivenHoldsTheFrameOfItsTick)
+{
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    GTEST_SKIP() << "the frames' own buffers are Wayland's";
+  ResetAnimation();
+  TForm1 form;
+  QWidget& window = WidgetOf(form.Native());
+  window.show();
+  TimerOf(form.Timer1->Native()).stop(); // the test makes the ticks
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  std::mt19937 random(20270103);
+  std::uniform_real_distribution<float> speed(-0.08f, 0.08f);
+  std::vector<std::uint32_t> frame;
+  std::string why;
+  int compared = 0;
+  for (int tick = 0; tick < 900; ++tick) {
+    if (tick % 150 == 0) {
+      SpeedX = speed(random);
+      SpeedY = speed(random);
+      SpeedZ = speed(random);
+    }
+    // Larger, where the frames' window moves with the cube's centre; so small that it
+    // goes, the cube meeting the controls, and comes back on a surface Qt makes anew;
+    // smaller again.
+    const std::map<int, QSize> sizes = {
+        {300, {900, 620}}, {450, {400, 300}}, {500, {900, 620}}, {650, {700, 450}}};
+    if (const auto size = sizes.find(tick); size != sizes.end())
+      window.resize(size->second);
+    form.Timer1Timer(form.Timer1);
+    QCoreApplication::processEvents();
+    if (tick >= 450 && tick < 500)
+      continue;
+    // The first frame, and one of a new size, come with the window's own paint.
+    if (tick < 2 || sizes.count(tick)) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return HoldsTheFrame(window, frame, why); }, 10000))
+          << "tick " << tick << ": " << why;
+      continue;
+    }
+    if (!Given(window))
+      continue; // every buffer was still the compositor's: owed to the next tick
+    ASSERT_TRUE(HoldsTheFrame(window, frame, why)) << "tick " << tick << ": " << why;
+    ++compared;
+  }
+  EXPECT_GE(compared, 300) << "too few ticks had a buffer to draw on";
+}
+
+} // namespace
