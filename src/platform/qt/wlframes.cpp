@@ -48,7 +48,7 @@ struct TWaylandFrames::TState {
   wl_event_queue* queue = nullptr;
   wl_registry* registry = nullptr;
   wl_shm* shm = nullptr;
-  wl_surface* surface = nullptr; // the last one committed to
+  wl_surface* surface = nullptr; // the window's, as Qt last gave it
   QSize size;
   std::vector<std::unique_ptr<TBuffer>> buffers;
   TBuffer* painting = nullptr;
@@ -66,10 +66,11 @@ struct TWaylandFrames::TState {
       wl_event_queue_destroy(queue);
   }
 
-  // The buffers' events that Qt's event thread has read, and what has come since.
-  bool TakeEvents()
+  // The buffers' events that Qt's event thread has read; with Unread, also those that
+  // have come on the connection since and are not read yet.
+  bool TakeEvents(bool Unread)
   {
-    if (wl_display_prepare_read_queue(display, queue) == 0) {
+    if (Unread && wl_display_prepare_read_queue(display, queue) == 0) {
       pollfd fd{wl_display_get_fd(display), POLLIN, 0};
       if (poll(&fd, 1, 0) > 0)
         wl_display_read_events(display);
@@ -77,6 +78,12 @@ struct TWaylandFrames::TState {
         wl_display_cancel_read(display);
     }
     return wl_display_dispatch_queue_pending(display, queue) >= 0;
+  }
+
+  TBuffer* Free() const
+  {
+    const auto free = std::find_if(buffers.begin(), buffers.end(), [](const auto& b) { return !b->busy; });
+    return free != buffers.end() ? free->get() : nullptr;
   }
 
   TBuffer* NewBuffer()
@@ -173,20 +180,21 @@ TWaylandFrames::TBegun TWaylandFrames::Begin(QSize Size, QRegion& Region)
   s.painting = nullptr;
   // Qt makes the window's surface anew when it is shown again: its buffers start anew
   // too, none of them waiting for a release from the surface that went.
-  if (Size != s.size || SurfaceOf(target) != s.surface) {
+  wl_surface* surface = SurfaceOf(target);
+  if (!surface)
+    return TBegun::Failed;
+  if (Size != s.size || surface != s.surface) {
     s.buffers.clear();
     s.committed = nullptr;
     s.size = Size;
+    s.surface = surface;
     s.owed = QRect(QPoint(), Size);
   }
-  if (!s.TakeEvents())
+  if (!s.TakeEvents(false) || (!s.Free() && !s.TakeEvents(true)))
     return TBegun::Failed;
   for (auto& b : s.buffers)
     b->stale |= Region;
-  auto free = std::find_if(s.buffers.begin(), s.buffers.end(), [](const auto& b) { return !b->busy; });
-  if (free != s.buffers.end())
-    s.painting = free->get();
-  else if (s.buffers.size() < MostBuffers && !(s.painting = s.NewBuffer()))
+  if (!(s.painting = s.Free()) && s.buffers.size() < MostBuffers && !(s.painting = s.NewBuffer()))
     return TBegun::Failed;
   if (!s.painting) {
     s.owed |= Region;
@@ -205,10 +213,9 @@ bool TWaylandFrames::Commit(const QRegion& Changed)
 {
   TState& s = *state;
   TState::TBuffer* b = std::exchange(s.painting, nullptr);
-  wl_surface* surface = SurfaceOf(target);
-  if (!b || !surface)
+  if (!b)
     return false;
-  s.surface = surface;
+  wl_surface* surface = s.surface;
   b->stale = QRegion();
   const QRegion damage = (Changed | std::exchange(s.owed, QRegion())) & QRect(QPoint(), s.size);
   wl_surface_attach(surface, b->buffer, 0, 0);
