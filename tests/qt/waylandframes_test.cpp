@@ -104,6 +104,12 @@ TEST(WaylandFrames, EachBufferTheCompositorIsGivenHoldsTheFrameOfItsTick)
         {300, {900, 620}}, {450, {400, 300}}, {500, {900, 620}}, {650, {700, 450}}};
     if (const auto size = sizes.find(tick); size != sizes.end())
       window.resize(size->second);
+    // Mostly each tick waits for a buffer the compositor has given back; the first
+    // hundred come one after the other, as fast as they go, so that a busy compositor
+    // leaves some with none, which the next tick makes up for.
+    if (TFrameWindow* f = FramesWindowOf(window); f && tick >= 100 && !f->Place().isEmpty()) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return f->WaylandCanDraw(); }, 10000)) << "tick " << tick;
+    }
     form.Timer1Timer(form.Timer1);
     QCoreApplication::processEvents();
     if (tick >= 450 && tick < 500)
@@ -114,12 +120,12 @@ TEST(WaylandFrames, EachBufferTheCompositorIsGivenHoldsTheFrameOfItsTick)
           << "tick " << tick << ": " << why;
       continue;
     }
-    if (!Given(window))
-      continue; // every buffer was still the compositor's: owed to the next tick
+    if (tick < 100 && !Given(window))
+      continue;
     ASSERT_TRUE(HoldsTheFrame(window, frame, why)) << "tick " << tick << ": " << why;
     ++compared;
   }
-  EXPECT_GE(compared, 300) << "too few ticks had a buffer to draw on";
+  EXPECT_GE(compared, 700) << "too few ticks compared";
 }
 
 } // namespace

@@ -144,6 +144,11 @@ const QImage* TFrameWindow::WaylandCommitted() const
   return wayland ? wayland->Committed() : nullptr;
 }
 
+bool TFrameWindow::WaylandCanDraw()
+{
+  return wayland && wayland->CanDraw();
+}
+
 void TFrameWindow::exposeEvent(QExposeEvent*)
 {
   if (isExposed() && !place.isEmpty() && !PaintHere(place))

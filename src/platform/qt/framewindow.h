@@ -73,9 +73,11 @@ public:
 
   // Where it is on the screen, in the top-level's coordinates (empty where it is not).
   const QRect& Place() const { return place; }
-  // On Wayland, the pixels the compositor was last given from buffers of its own;
-  // null where they go through the backing store (for the tests).
+  // For the tests, on Wayland: the pixels the compositor was last given from buffers
+  // of its own (null where none, or where they go through the backing store), and
+  // whether the next frame has one of them to go on.
   const QImage* WaylandCommitted() const;
+  bool WaylandCanDraw();
 
 protected:
   void exposeEvent(QExposeEvent* Event) override;

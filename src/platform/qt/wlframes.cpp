@@ -233,3 +233,10 @@ const QImage* TWaylandFrames::Committed() const
 {
   return state->committed && state->owed.isEmpty() ? &state->committed->pixels : nullptr;
 }
+
+bool TWaylandFrames::CanDraw()
+{
+  TState& s = *state;
+  return SurfaceOf(target) != s.surface ||
+         (s.TakeEvents(true) && (s.Free() || s.buffers.size() < MostBuffers));
+}

@@ -40,9 +40,10 @@ public:
   // The buffer goes to the compositor, Changed (and what was owed) damaged.
   bool Commit(const QRegion& Changed);
 
-  // The pixels the compositor was last given, where they are the frame's now (no
-  // change is owed), for the tests.
+  // For the tests: the pixels the compositor was last given, where they are the
+  // frame's now (no change is owed); whether the next frame has a buffer to go on.
   const QImage* Committed() const;
+  bool CanDraw();
 
   struct TState;
 
