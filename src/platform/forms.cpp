@@ -194,8 +194,9 @@ void TWindowCanvas::Draw(int X, int Y, TBitmap& Graphic)
 
 void TWindowCanvas::Hold()
 {
-  held.reset();
-  if (shown)
+  // Held already: no tick has drawn since the last resize, and the frame held then is
+  // still the last one drawn; what the bitmap has now is an image nothing drew on.
+  if (shown && !held)
     shown->Surface().KeepReplaced(true);
 }
 
@@ -206,7 +207,8 @@ void TWindowCanvas::ReleaseUnlessRemade()
   TSurface& now = shown->Surface();
   now.KeepReplaced(false);
   // Remade: the frame it had is what the window goes on showing.
-  held = now.TakeReplaced();
+  if (std::unique_ptr<TSurface> replaced = now.TakeReplaced())
+    held = std::move(replaced);
 }
 
 TSurface* TWindowCanvas::Pixels() const

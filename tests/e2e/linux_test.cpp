@@ -561,6 +561,9 @@ TEST_F(RealProgram, AResizeKeepsTheLastFrameAndShowsTheNewStripInTheBackgroundCo
   // centre while the last frame is held, at the new one's once a tick has drawn.
   auto greenTop = [](int height) { return height / 2 - 99; };
   int held = 0, drawn = 0, steps = 0;
+  // Where the last shot had the green: a frame held then is held still where no tick
+  // has drawn since.
+  int lastTop = -1;
   for (; steps < 400 && held < 3; ++steps) {
     const int oldHeight = 446 + 10 * (steps % 40);
     const int height = oldHeight + 10;
@@ -569,6 +572,7 @@ TEST_F(RealProgram, AResizeKeepsTheLastFrameAndShowsTheNewStripInTheBackgroundCo
       ASSERT_TRUE(Eventually([&] {
         return Pixel(341, greenTop(oldHeight)) == Green && Pixel(341, greenTop(oldHeight) - 2) == Black;
       }));
+      lastTop = greenTop(oldHeight);
     }
     x.Resize(window, 683, height);
     // Until the program has painted, the strip shows what lay under the window.
@@ -579,19 +583,22 @@ TEST_F(RealProgram, AResizeKeepsTheLastFrameAndShowsTheNewStripInTheBackgroundCo
     ASSERT_EQ(shot.size(), static_cast<std::size_t>(683 * height));
     const AfterResize look = LookAfterResize(shot, 683, oldHeight, height);
     ASSERT_GT(look.green, 38000) << "step " << steps << ": the cube is missing";
+    // The last frame drawn: at the old height, or the one the last shot held.
+    const bool heldWhereItWas = look.greenTop == greenTop(oldHeight) || look.greenTop == lastTop;
     switch (look.strip) {
     case AfterResize::BackgroundColour:
       ++held;
-      EXPECT_EQ(look.greenTop, greenTop(oldHeight)) << "step " << steps << ": the held frame moved";
+      EXPECT_TRUE(heldWhereItWas) << "step " << steps << ": the held frame moved to " << look.greenTop;
       break;
     case AfterResize::FrameBlack:
       ++drawn;
       EXPECT_EQ(look.greenTop, greenTop(height)) << "step " << steps;
       break;
     case AfterResize::Unpainted:
-      EXPECT_EQ(look.greenTop, greenTop(oldHeight)) << "step " << steps;
+      EXPECT_TRUE(heldWhereItWas) << "step " << steps << ": at " << look.greenTop;
       break;
     }
+    lastTop = look.greenTop;
   }
   std::printf("after %d resize steps: %d shots of the held frame, %d of a new one\n", steps, held, drawn);
   EXPECT_GE(held, 1) << "no shot showed the held frame with the strip in the background colour";

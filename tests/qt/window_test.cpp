@@ -356,6 +356,30 @@ TEST_F(Window, AResizeKeepsTheLastFrameUntilTheNextTickDrawsAtTheNewSize)
   EXPECT_EQ(At(shot, 782, 545), Black);
 }
 
+// Resized again before a tick has drawn at the first new size: the window goes on
+// showing the last frame drawn, not the image made for the size in between, which
+// nothing has drawn on.
+TEST_F(Window, TwoResizesBeforeATickKeepTheLastFrame)
+{
+  TForm1 form;
+  WidgetOf(form.Native()).show();
+  TimerOf(form.Timer1->Native()).stop();
+  form.Timer1Timer(form.Timer1);
+  WidgetOf(form.Native()).resize(783, 546);
+  WidgetOf(form.Native()).resize(883, 646);
+  const QRgb background = Opaque(WidgetOf(form.Native()).palette().window().color().rgb());
+  QImage shot = WidgetOf(form.Native()).grab().toImage();
+  EXPECT_EQ(At(shot, 341, 223), Green);
+  EXPECT_EQ(At(shot, 242, 223), White);
+  EXPECT_EQ(At(shot, 20, 20), Black);
+  EXPECT_EQ(At(shot, 700, 500), background);
+
+  form.Timer1Timer(form.Timer1);
+  shot = WidgetOf(form.Native()).grab().toImage();
+  EXPECT_EQ(At(shot, 441, 323), Green);
+  EXPECT_EQ(At(shot, 341, 223), Black);
+}
+
 struct FocusCase {
   const char* name;
   Qt::FocusReason reason;
