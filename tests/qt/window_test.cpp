@@ -29,6 +29,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -327,17 +328,33 @@ TEST_F(Window, ATickShowsTheFrameAndLeavesTheControlsOnTop)
   EXPECT_NE(At(shot, 640, 18), Black);
 }
 
-TEST_F(Window, AResizeKeepsTheLastFrameUntilTheNextTickDrawsAtTheNewSize)
+// After a resize the old part keeps the last frame where it was, and what the resize
+// uncovered shows the background colour, until a tick draws at the new size. Resized
+// again before that tick, the window goes on showing the last frame drawn, not the
+// image made for the size in between, which nothing has drawn on.
+struct HeldCase {
+  const char* name;
+  std::vector<QSize> sizes;
+};
+
+const HeldCase Held[] = {
+    {"Once", {{783, 546}}},
+    {"TwiceBeforeATick", {{783, 546}, {883, 646}}},
+};
+
+class HeldFrame : public Window, public testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldFrame, AResizeKeepsTheLastFrameUntilTheNextTickDrawsAtTheNewSize)
 {
   TForm1 form;
   WidgetOf(form.Native()).show();
   TimerOf(form.Timer1->Native()).stop();
   form.Timer1Timer(form.Timer1);
-  WidgetOf(form.Native()).resize(783, 546);
+  for (const QSize& size : GetParam().sizes)
+    WidgetOf(form.Native()).resize(size);
+  const QSize last = GetParam().sizes.back();
   const QRgb background = Opaque(WidgetOf(form.Native()).palette().window().color().rgb());
 
-  // The old part keeps the last frame where it was; what the resize uncovered shows
-  // the background colour.
   QImage shot = WidgetOf(form.Native()).grab().toImage();
   EXPECT_EQ(At(shot, 341, 223), Green);
   EXPECT_EQ(At(shot, 242, 223), White);
@@ -345,40 +362,19 @@ TEST_F(Window, AResizeKeepsTheLastFrameUntilTheNextTickDrawsAtTheNewSize)
   EXPECT_EQ(At(shot, 682, 445), Black);
   EXPECT_EQ(At(shot, 683, 300), background);
   EXPECT_EQ(At(shot, 300, 446), background);
-  EXPECT_EQ(At(shot, 782, 545), background);
+  EXPECT_EQ(At(shot, last.width() - 1, last.height() - 1), background);
 
   form.Timer1Timer(form.Timer1);
   shot = WidgetOf(form.Native()).grab().toImage();
-  EXPECT_EQ(At(shot, 391, 273), Green);
-  EXPECT_EQ(At(shot, 292, 273), White);
+  const int x = last.width() / 2, y = last.height() / 2;
+  EXPECT_EQ(At(shot, x, y), Green);
+  EXPECT_EQ(At(shot, x - 99, y), White);
   EXPECT_EQ(At(shot, 242, 223), Black);
   EXPECT_EQ(At(shot, 700, 500), Black);
-  EXPECT_EQ(At(shot, 782, 545), Black);
+  EXPECT_EQ(At(shot, last.width() - 1, last.height() - 1), Black);
 }
 
-// Resized again before a tick has drawn at the first new size: the window goes on
-// showing the last frame drawn, not the image made for the size in between, which
-// nothing has drawn on.
-TEST_F(Window, TwoResizesBeforeATickKeepTheLastFrame)
-{
-  TForm1 form;
-  WidgetOf(form.Native()).show();
-  TimerOf(form.Timer1->Native()).stop();
-  form.Timer1Timer(form.Timer1);
-  WidgetOf(form.Native()).resize(783, 546);
-  WidgetOf(form.Native()).resize(883, 646);
-  const QRgb background = Opaque(WidgetOf(form.Native()).palette().window().color().rgb());
-  QImage shot = WidgetOf(form.Native()).grab().toImage();
-  EXPECT_EQ(At(shot, 341, 223), Green);
-  EXPECT_EQ(At(shot, 242, 223), White);
-  EXPECT_EQ(At(shot, 20, 20), Black);
-  EXPECT_EQ(At(shot, 700, 500), background);
-
-  form.Timer1Timer(form.Timer1);
-  shot = WidgetOf(form.Native()).grab().toImage();
-  EXPECT_EQ(At(shot, 441, 323), Green);
-  EXPECT_EQ(At(shot, 341, 223), Black);
-}
+INSTANTIATE_TEST_SUITE_P(Table, HeldFrame, testing::ValuesIn(Held), RowName);
 
 struct FocusCase {
   const char* name;

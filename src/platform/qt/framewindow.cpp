@@ -178,26 +178,13 @@ bool TFrameWindow::PaintHere(const QRegion& Region)
   }
   if (wayland) {
     const QRegion changed = Region.translated(-place.topLeft());
-    QRegion local = changed;
-    switch (wayland->Begin(place.size(), local)) {
-    case TWaylandFrames::TBegun::Later:
+    QRegion stale = changed;
+    const TWaylandFrames::TBegun begun = wayland->Begin(place.size(), stale);
+    if (begun == TWaylandFrames::TBegun::Later)
       return true;
-    case TWaylandFrames::TBegun::Paint: {
-      bool painted = false;
-      {
-        QPainter painter(&wayland->Pixels());
-        if ((painted = painter.isActive())) {
-          painter.translate(-place.topLeft());
-          paint(painter, local.translated(place.topLeft()));
-        }
-      }
-      if (painted && wayland->Commit(changed))
-        return true;
-      break;
-    }
-    case TWaylandFrames::TBegun::Failed:
-      break;
-    }
+    if (begun == TWaylandFrames::TBegun::Paint &&
+        PaintOn(&wayland->Pixels(), stale.translated(place.topLeft())) && wayland->Commit(changed))
+      return true;
     // No buffer of its own could be had: the backing store, from now on.
     wayland.reset();
   }
@@ -213,16 +200,19 @@ bool TFrameWindow::PaintHere(const QRegion& Region)
     store->resize(place.size());
   const QRegion local = Region.translated(-place.topLeft());
   store->beginPaint(local);
-  bool painted = false;
-  {
-    QPainter painter(store->paintDevice());
-    if ((painted = painter.isActive())) {
-      painter.translate(-place.topLeft());
-      paint(painter, Region);
-    }
-  }
+  const bool painted = PaintOn(store->paintDevice(), Region);
   store->endPaint();
   if (painted)
     store->flush(local);
   return painted;
+}
+
+bool TFrameWindow::PaintOn(QPaintDevice* Pixels, const QRegion& Region)
+{
+  QPainter painter(Pixels);
+  if (!painter.isActive())
+    return false;
+  painter.translate(-place.topLeft());
+  paint(painter, Region);
+  return true;
 }

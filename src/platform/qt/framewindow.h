@@ -22,6 +22,7 @@
 
 class QBackingStore;
 class QImage;
+class QPaintDevice;
 class TQtSurface;
 class TX11Frames;
 class TWaylandFrames;
@@ -88,6 +89,9 @@ private:
   void Retire();
   // False where the pixels to paint on could not be had.
   bool PaintHere(const QRegion& Region);
+  // Region, in the top-level's coordinates, painted on the window's pixels; false
+  // where they can't be painted on.
+  bool PaintOn(QPaintDevice* Pixels, const QRegion& Region);
   void Fail();
 
   QWidget& topLevel;
