@@ -30,15 +30,30 @@
 #include <cstdlib>
 #include <typeinfo>
 #include <deque>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
 using rows::PrintTo;
+
+// The address space the process has mapped, in bytes.
+rlim_t AddressSpaceInUse()
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0)
+      return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+  return 0;
+}
 
 // Where the mouse goes: just right of a character boundary (as the line edit shows
 // it when the row starts), or some pixels past the field's left or right edge.
@@ -1175,6 +1190,73 @@ TEST(Edit, FocusFromTheKeyboardOrAtTheStartSelectsTheText)
     QCoreApplication::sendEvent(&edit, &in);
     EXPECT_EQ(edit.selectedText(), reason == Qt::MouseFocusReason ? "" : "0,01") << reason;
   }
+}
+
+// What the field has put on the clipboard, and offers as the primary selection, is
+// still there once it has gone, for a clipboard manager to take as the program ends;
+// the same stretch in both is kept as one copy.
+TEST(Edit, WhatItOffersOutlivesItOneCopyOfTheSameStretch)
+{
+  struct Row {
+    const char* name;
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+    const char* selection;
+  };
+  const Row rows[] = {
+      {"AllInBoth", {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier}}, "0,0123456789"},
+      {"PartOfItAsTheSelection",
+       {{Qt::Key_A, Qt::ControlModifier},
+        {Qt::Key_C, Qt::ControlModifier},
+        {Qt::Key_Home, Qt::NoModifier},
+        {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Right, Qt::ShiftModifier}},
+       "0,"},
+  };
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const bool selection = clipboard->supportsSelection();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto* edit = new TQtEdit;
+    edit->setText(QStringLiteral("0,0123456789"));
+    for (const auto& [key, modifiers] : r.keys)
+      QTest::keyClick(edit, static_cast<Qt::Key>(key), modifiers);
+    delete edit;
+    const QString copied = clipboard->text(QClipboard::Clipboard);
+    EXPECT_EQ(copied, "0,0123456789");
+    if (!selection)
+      continue;
+    const QString offered = clipboard->text(QClipboard::Selection);
+    EXPECT_EQ(offered, r.selection);
+    EXPECT_EQ(copied.constData() == offered.constData(), copied == offered) << "copies of the text kept";
+  }
+}
+
+// Where no memory is left for the copy as the field goes (at the program's end), the
+// clipboard offers nothing: the program still ends as it was asked to.
+TEST(EditDeathTest, AClipboardTextWithNoMemoryToKeepItIsLetGo)
+{
+  if (TESTS_SANITIZED)
+    GTEST_SKIP() << "a sanitized process needs more address space than such a limit leaves";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto* edit = new TQtEdit;
+        edit->setText(QString(qsizetype{32} << 20, QLatin1Char('7')));
+        edit->selectAll();
+        edit->copy();
+        // Room for the field's own going, not for a copy of its 64 MB.
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        const rlim_t unlimited = limit.rlim_cur;
+        limit.rlim_cur = AddressSpaceInUse() + (rlim_t{16} << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        delete edit;
+        limit.rlim_cur = unlimited;
+        setrlimit(RLIMIT_AS, &limit);
+        const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+        std::exit(offered && offered->formats().isEmpty() && offered->text().isEmpty() ? 0 : 2);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // Our own: Control with Home or End goes to the ends, where a line edit ignores it.

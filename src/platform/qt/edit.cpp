@@ -61,9 +61,8 @@ TQtEdit::TQtEdit(QWidget* Parent) : QWidget(Parent)
 
 TQtEdit::~TQtEdit()
 {
-  for (TOfferedText* o : offered)
-    if (o)
-      o->Keep();
+  // The clipboard outlives the field: at exit a clipboard manager may still take it.
+  TOfferedText::KeepOrDrop(offered[0], offered[1]);
 }
 
 QString TQtEdit::text() const
@@ -82,9 +81,7 @@ void TQtEdit::setText(const QString& Text)
   // The whole old text only for a reader that listens: it costs its length.
   const bool tell = QAccessible::isActive();
   if (!tell)
-    for (TOfferedText* o : offered)
-      if (o)
-        o->Keep();
+    TOfferedText::Keep(offered[0], offered[1]);
   // A line edit keeps its scrolling for the new text: known here where the line is
   // laid out from its visual left end.
   const std::optional<int> kept = FromTheLeftEnd() ? std::optional<int>(hscroll) : std::nullopt;

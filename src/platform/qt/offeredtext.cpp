@@ -44,9 +44,34 @@ void TOfferedText::Follow(int From, const QString& Removed, const QString& Inser
               : QString());
 }
 
-void TOfferedText::Keep()
+void TOfferedText::Keep(TOfferedText* A, TOfferedText* B)
 {
-  Copied();
+  if (A && B && A->SameStretch(*B)) {
+    B->text = A->Copied();
+    B->kept = true;
+    return;
+  }
+  for (TOfferedText* o : {A, B})
+    if (o)
+      o->Copied();
+}
+
+void TOfferedText::KeepOrDrop(TOfferedText* A, TOfferedText* B) noexcept
+{
+  try {
+    Keep(A, B);
+  } catch (...) {
+    for (TOfferedText* o : {A, B})
+      if (o && !o->kept) {
+        o->model = nullptr;
+        o->kept = o->dropped = true;
+      }
+  }
+}
+
+bool TOfferedText::SameStretch(const TOfferedText& Other) const
+{
+  return !kept && !Other.kept && model == Other.model && from == Other.from && to == Other.to;
 }
 
 const QString& TOfferedText::Copied() const
@@ -60,17 +85,17 @@ const QString& TOfferedText::Copied() const
 
 bool TOfferedText::hasFormat(const QString& MimeType) const
 {
-  return MimeType == PlainText;
+  return !dropped && MimeType == PlainText;
 }
 
 QStringList TOfferedText::formats() const
 {
-  return {PlainText};
+  return dropped ? QStringList() : QStringList{PlainText};
 }
 
 QVariant TOfferedText::retrieveData(const QString& MimeType, QMetaType Type) const
 {
-  if (MimeType != PlainText)
+  if (dropped || MimeType != PlainText)
     return {};
   // Another program is sent UTF-8: made from the field's text at once, without a
   // copy of the stretch on the way.

@@ -18,8 +18,13 @@ public:
   // Told what the model's Changed is told: the stretch follows the edit, or is kept as
   // it was where the edit touched it.
   void Follow(int From, const QString& Removed, const QString& Inserted);
-  // Copied out now: the model is about to change without telling, or to go.
-  void Keep();
+  // Copied out now, A's and B's stretch (either may be null): the model is about to
+  // change without telling. Two offers of the same stretch share one copy: a select-all
+  // and a copy of a gigabyte keep one text, not two.
+  static void Keep(TOfferedText* A, TOfferedText* B);
+  // The same, as the model goes; where there is no memory for a copy, that offer
+  // offers nothing from then on, rather than end the program as it closes.
+  static void KeepOrDrop(TOfferedText* A, TOfferedText* B) noexcept;
 
   bool hasFormat(const QString& MimeType) const override;
   QStringList formats() const override;
@@ -29,9 +34,11 @@ protected:
 
 private:
   const QString& Copied() const;
+  bool SameStretch(const TOfferedText& Other) const;
 
   const TTextModel* model;
   int from, to;
   mutable QString text;
   mutable bool kept = false;
+  bool dropped = false;
 };
