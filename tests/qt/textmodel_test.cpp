@@ -3,6 +3,7 @@
 // are checked beside Qt's line edit, through the widget, in edit_test.cpp.
 
 #include "rows.h"
+#include "platform/qt/offeredtext.h"
 #include "platform/qt/textmodel.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,13 @@
 #include <QCoreApplication>
 
 #include <climits>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -44,6 +47,38 @@ Do Select(int At)
   return {Do::Select, "", At};
 }
 const Do Backspace{Do::Backspace}, Delete{Do::Delete}, Undo{Do::Undo}, Redo{Do::Redo};
+
+void Play(TTextModel& Model, const Do& D)
+{
+  switch (D.what) {
+  case Do::Type:
+    Model.Insert(QString::fromUtf8(D.text));
+    break;
+  case Do::Paste:
+    Model.Separate();
+    Model.Insert(QString::fromUtf8(D.text));
+    Model.Separate();
+    break;
+  case Do::Backspace:
+    Model.Backspace();
+    break;
+  case Do::Delete:
+    Model.Delete();
+    break;
+  case Do::Move:
+    Model.MoveCursor(D.at, false);
+    break;
+  case Do::Select:
+    Model.MoveCursor(D.at, true);
+    break;
+  case Do::Undo:
+    Model.Undo();
+    break;
+  case Do::Redo:
+    Model.Redo();
+    break;
+  }
+}
 
 struct UndoCase {
   const char* name;
@@ -112,36 +147,8 @@ TEST_P(ModelUndo, LeavesTheTextAndTheSelectionALineEditsWould)
   TTextModel model;
   model.SetText(QString::fromUtf8(c.text), false);
   model.Place(c.anchor, c.cursor);
-  for (const Do& d : c.steps) {
-    switch (d.what) {
-    case Do::Type:
-      model.Insert(QString::fromUtf8(d.text));
-      break;
-    case Do::Paste:
-      model.Separate();
-      model.Insert(QString::fromUtf8(d.text));
-      model.Separate();
-      break;
-    case Do::Backspace:
-      model.Backspace();
-      break;
-    case Do::Delete:
-      model.Delete();
-      break;
-    case Do::Move:
-      model.MoveCursor(d.at, false);
-      break;
-    case Do::Select:
-      model.MoveCursor(d.at, true);
-      break;
-    case Do::Undo:
-      model.Undo();
-      break;
-    case Do::Redo:
-      model.Redo();
-      break;
-    }
-  }
+  for (const Do& d : c.steps)
+    Play(model, d);
   EXPECT_EQ(model.Slice(0, model.Length()).toStdString(), c.after);
   EXPECT_EQ(model.Anchor(), c.afterAnchor);
   EXPECT_EQ(model.Cursor(), c.afterCursor);
@@ -226,6 +233,100 @@ TEST_P(ReadyInsert, LeavesWhatThePlainInsertLeaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadyInsert, testing::ValuesIn(ReadyCases), RowName);
+
+// What a field offers of its text (on the clipboard, as the primary selection) stays
+// what it offered through every edit: followed where the edit is elsewhere, kept where
+// the edit cuts into it or takes it whole.
+struct OfferCase {
+  const char* name;
+  std::vector<Do> steps;
+};
+
+const OfferCase OfferCases[] = {
+    {"TypingBeforeIt", {Move(0), Type("x")}},
+    {"TypingAtItsStart", {Move(1), Type("x")}},
+    {"TypingInsideIt", {Move(2), Type("x")}},
+    {"TypingAtItsEnd", {Move(4), Type("x")}},
+    {"BackspaceAtItsEnd", {Move(4), Backspace}},
+    {"DeleteAtItsStart", {Move(1), Delete}},
+    {"RemovingItWhole", {Move(1), Select(4), Delete}},
+    {"RemovingItAndMore", {Move(0), Select(6), Delete}},
+    {"CuttingIntoItFromTheLeft", {Move(0), Select(2), Delete}},
+    {"PastingOverItsEnd", {Move(3), Select(5), Paste("pq")}},
+    {"UndoAndRedoOfAnEditInsideIt", {Move(2), Type("x"), Undo, Redo, Undo}},
+    {"UndoOfAnEditBeforeIt", {Move(0), Type("xy"), Undo}},
+};
+
+class Offer : public testing::TestWithParam<OfferCase> {};
+
+TEST_P(Offer, StaysWhatWasOffered)
+{
+  TTextModel model;
+  model.SetText(QStringLiteral("abcdef"), false);
+  TOfferedText offered(model, 1, 4);
+  model.Changing = [&](int From, int To) { TOfferedText::Prepare(&offered, nullptr, From, To); };
+  model.Changed = [&](int From, const QString& Removed, const QString& Inserted) {
+    offered.Follow(From, Removed, Inserted);
+  };
+  for (const Do& d : GetParam().steps)
+    Play(model, d);
+  EXPECT_EQ(offered.text(), "bcd") << "the text is now " << model.Slice(0, model.Length()).toStdString();
+  // Followed or kept, it stays so through what comes after.
+  model.MoveCursor(0, false);
+  model.Insert(QStringLiteral("z"));
+  EXPECT_EQ(offered.text(), "bcd");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Offer, testing::ValuesIn(OfferCases), RowName);
+
+// The address space the process has mapped, in bytes.
+rlim_t AddressSpaceInUse()
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0)
+      return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+  return 0;
+}
+
+// An edit that cuts into an offered stretch with no memory left to keep it is refused
+// before anything changes, the offer whole: it was a text lost from the clipboard, and
+// an edit made that the field was never told of.
+TEST(Offer, AnEditWithNoMemoryToKeepWhatItCutsIntoIsRefused)
+{
+  if (TESTS_SANITIZED)
+    GTEST_SKIP() << "a sanitized process needs more address space than such a limit leaves";
+  constexpr qsizetype units = qsizetype{32} << 20;
+  TTextModel model;
+  model.SetText(QString(units, QLatin1Char('7')), false);
+  TOfferedText offered(model, 0, model.Length());
+  bool told = false;
+  model.Changing = [&](int From, int To) { TOfferedText::Prepare(&offered, nullptr, From, To); };
+  model.Changed = [&](int From, const QString& Removed, const QString& Inserted) {
+    told = true;
+    offered.Follow(From, Removed, Inserted);
+  };
+  // Room for a small edit, not for a copy of the 64 MB.
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
+  const rlim_t was = limit.rlim_cur;
+  limit.rlim_cur = AddressSpaceInUse() + (rlim_t{16} << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+  bool refused = false;
+  try {
+    model.Backspace();
+  } catch (const std::bad_alloc&) {
+    refused = true;
+  }
+  limit.rlim_cur = was;
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(told);
+  EXPECT_EQ(model.Length(), units);
+  EXPECT_FALSE(model.IsUndoAvailable());
+  EXPECT_EQ(offered.text().size(), units);
+}
 
 // A text of that many units as address space only: mapped, never read.
 class Untouched {

@@ -51,6 +51,7 @@ TQtEdit::TQtEdit(QWidget* Parent) : QWidget(Parent)
   setBackgroundRole(QPalette::Base);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAcceptDrops(true);
+  model.Changing = [this](int From, int To) { TOfferedText::Prepare(offered[0], offered[1], From, To); };
   model.Changed = [this](int From, const QString& Removed, const QString& Inserted) {
     for (TOfferedText* o : offered)
       if (o)

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QStringView>
 
-#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -15,6 +14,15 @@ const QString PlainText = QStringLiteral("text/plain");
 
 TOfferedText::TOfferedText(const TTextModel& Model, int From, int To) : model(&Model), from(From), to(To)
 {
+}
+
+void TOfferedText::Prepare(TOfferedText* A, TOfferedText* B, int From, int To)
+{
+  // Just what the edit removes is told to Follow, a copy already made.
+  const auto cut = [&](const TOfferedText* O) {
+    return O && !O->kept && O->to > From && O->from < To && !(O->from == From && O->to == To);
+  };
+  Keep(cut(A) ? A : nullptr, cut(B) ? B : nullptr);
 }
 
 void TOfferedText::Follow(int From, const QString& Removed, const QString& Inserted)
@@ -29,25 +37,15 @@ void TOfferedText::Follow(int From, const QString& Removed, const QString& Inser
     to += inserted - removed;
     return;
   }
-  // The stretch as it was: what is still before the edit, what the edit removed, and
-  // what is after it now.
+  // The edit took the stretch whole: any other it cut into was kept by Prepare.
   kept = true;
-  if (from == From && to == From + removed) {
-    text = Removed;
-    return;
-  }
-  const int removedFrom = std::max(from, From), removedTo = std::min(to, From + removed);
-  text = (from < From ? model->Slice(from, From) : QString()) +
-         Removed.mid(removedFrom - From, removedTo - removedFrom) +
-         (to > From + removed
-              ? model->Slice(std::max(from, From + removed) - removed + inserted, to - removed + inserted)
-              : QString());
+  copy = Removed;
 }
 
 void TOfferedText::Keep(TOfferedText* A, TOfferedText* B)
 {
   if (A && B && A->SameStretch(*B)) {
-    B->text = A->Copied();
+    B->copy = A->Copied();
     B->kept = true;
     return;
   }
@@ -77,10 +75,10 @@ bool TOfferedText::SameStretch(const TOfferedText& Other) const
 const QString& TOfferedText::Copied() const
 {
   if (!kept) {
-    text = model->Slice(from, to);
+    copy = model->Slice(from, to);
     kept = true;
   }
-  return text;
+  return copy;
 }
 
 bool TOfferedText::hasFormat(const QString& MimeType) const

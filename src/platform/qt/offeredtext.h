@@ -15,8 +15,12 @@ class TOfferedText : public QMimeData {
 public:
   TOfferedText(const TTextModel& Model, int From, int To);
 
-  // Told what the model's Changed is told: the stretch follows the edit, or is kept as
-  // it was where the edit touched it.
+  // Told what the model's Changing is told, before the edit: a stretch of A's or B's
+  // that the edit cuts into is copied out now, as Keep copies it, so that an edit with
+  // no memory for the copy is refused.
+  static void Prepare(TOfferedText* A, TOfferedText* B, int From, int To);
+  // Told what the model's Changed is told, after it: the stretch follows the edit, or
+  // is what the edit removed, or was kept as it was by Prepare.
   void Follow(int From, const QString& Removed, const QString& Inserted);
   // Copied out now, A's and B's stretch (either may be null): the model is about to
   // change without telling. Two offers of the same stretch share one copy: a select-all
@@ -38,7 +42,7 @@ private:
 
   const TTextModel* model;
   int from, to;
-  mutable QString text;
+  mutable QString copy;
   mutable bool kept = false;
   bool dropped = false;
 };

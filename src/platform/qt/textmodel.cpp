@@ -119,6 +119,8 @@ void TTextModel::Tell(int From, const QString& Removed, const QString& Inserted)
 void TTextModel::Replace(int From, int To, const QString& With)
 {
   Check(From, To, With.size());
+  if (Changing)
+    Changing(From, To);
   Change(From, To, With);
 }
 
@@ -242,6 +244,8 @@ void TTextModel::InsertText(const QString& Text, TTextBuffer::TReady* Ready)
   history.reserve(undoState + 2);
   if (Ready) {
     Check(at, at, Text.size(), Ready);
+    if (Changing)
+      Changing(at, at);
     buffer.Insert(static_cast<std::size_t>(at),
                   {reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<std::size_t>(Text.size())},
                   std::move(*Ready));

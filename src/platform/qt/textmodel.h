@@ -21,6 +21,10 @@ public:
   // Told of every change of the text that an edit made: at From, Removed went and
   // Inserted came (SetText may leave Removed empty).
   std::function<void(int From, const QString& Removed, const QString& Inserted)> Changed;
+  // Told first, as an edit that will go ahead is about to replace [From, To): what must
+  // be copied out of the text as it is can be, and where that fails the edit is
+  // refused, with nothing changed.
+  std::function<void(int From, int To)> Changing;
 
   int Length() const { return static_cast<int>(buffer.Size()); }
   char16_t At(int Index) const { return buffer.At(static_cast<std::size_t>(Index)); }
