@@ -19,10 +19,10 @@ TOfferedText::TOfferedText(const TTextModel& Model, int From, int To) : model(&M
 void TOfferedText::Prepare(TOfferedText* A, TOfferedText* B, int From, int To)
 {
   // Just what the edit removes is told to Follow, a copy already made.
-  const auto cut = [&](const TOfferedText* O) {
+  const auto cutInto = [&](const TOfferedText* O) {
     return O && !O->kept && O->to > From && O->from < To && !(O->from == From && O->to == To);
   };
-  Keep(cut(A) ? A : nullptr, cut(B) ? B : nullptr);
+  Keep(cutInto(A) ? A : nullptr, cutInto(B) ? B : nullptr);
 }
 
 void TOfferedText::Follow(int From, const QString& Removed, const QString& Inserted)
@@ -39,13 +39,13 @@ void TOfferedText::Follow(int From, const QString& Removed, const QString& Inser
   }
   // The edit took the stretch whole: any other it cut into was kept by Prepare.
   kept = true;
-  copy = Removed;
+  held = Removed;
 }
 
 void TOfferedText::Keep(TOfferedText* A, TOfferedText* B)
 {
   if (A && B && A->SameStretch(*B)) {
-    B->copy = A->Copied();
+    B->held = A->Copied();
     B->kept = true;
     return;
   }
@@ -75,10 +75,10 @@ bool TOfferedText::SameStretch(const TOfferedText& Other) const
 const QString& TOfferedText::Copied() const
 {
   if (!kept) {
-    copy = model->Slice(from, to);
+    held = model->Slice(from, to);
     kept = true;
   }
-  return copy;
+  return held;
 }
 
 bool TOfferedText::hasFormat(const QString& MimeType) const

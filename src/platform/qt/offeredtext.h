@@ -42,7 +42,7 @@ private:
 
   const TTextModel* model;
   int from, to;
-  mutable QString copy;
+  mutable QString held;
   mutable bool kept = false;
   bool dropped = false;
 };
