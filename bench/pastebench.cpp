@@ -1,6 +1,8 @@
 // A paste of 1 GB from another program into a field of the program under Xvfb, the
 // cube turning: the longest the window went without a frame while the paste came
-// in, and how long the paste took until the field showed it.
+// in, and how long the paste took until the field showed it. Then the same on a
+// Wayland desktop: weston in a window of that X server (its kiosk shell, whose one
+// window fills the output), whose frames are that window's.
 
 #include "frames.h"
 #include "xharness.h"
@@ -16,7 +18,11 @@
 #include <string>
 #include <thread>
 
+#include <filesystem>
+
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -24,11 +30,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Whether the text in the first field reaches its right end, as a long one does (the
-// inside of the field, 41 columns around its middle: its last six have ink).
-bool FilledToTheRight(XSession& x, Window W)
+// Whether the text in a field reaches its right end, as a long one does (the inside
+// of the field, 41 columns around its middle: its last six have ink).
+bool FilledToTheRight(XSession& x, Window W, int Row = 0)
 {
-  const Spot f = FieldSpot(0, x.Attributes(W).width);
+  const Spot f = FieldSpot(Row, x.Attributes(W).width);
   for (int px = f.x + 14; px <= f.x + 20; ++px)
     for (int py = f.y - 7; py <= f.y + 7; ++py)
       if (const Rgb c = x.Pixel(W, px, py); c.r + c.g + c.b < 3 * 100)
@@ -56,6 +62,116 @@ double Peak(pid_t Pid)
     if (line.rfind("VmHWM:", 0) == 0)
       return 1024 * std::atof(line.c_str() + 6);
   return 0;
+}
+
+using ms = std::chrono::duration<double, std::milli>;
+
+// The longest time a window went without a frame (XDamage) from Begin until Done and
+// a second after; how long until Done (-1: not within 120 s).
+struct Watched {
+  double longest = 0, until = -1;
+};
+
+Watched Watch(XSession& x, Window W, const std::function<void()>& Begin, const std::function<bool()>& Done)
+{
+  Display* dpy = x.Dpy();
+  int eventBase = 0, errorBase = 0;
+  if (!XDamageQueryExtension(dpy, &eventBase, &errorBase))
+    return {};
+  const Damage damage = XDamageCreate(dpy, W, XDamageReportNonEmpty);
+  XSync(dpy, False);
+  Begin();
+  const auto begun = Clock::now();
+  auto last = begun, doneAt = begun;
+  Clock::duration longest{};
+  bool done = false;
+  for (long frames = 0; Clock::now() - begun < 120s && !(done && Clock::now() - doneAt > 1s);) {
+    while (XPending(dpy)) {
+      XEvent e;
+      XNextEvent(dpy, &e);
+      if (e.type == eventBase + XDamageNotify) {
+        const auto now = Clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+        ++frames;
+        XDamageSubtract(dpy, damage, 0, 0);
+      }
+    }
+    if (!done && frames % 10 == 0 && Done()) {
+      done = true;
+      doneAt = Clock::now();
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  XDamageDestroy(dpy, damage);
+  return Watched{ms(std::max(longest, Clock::now() - last)).count(), done ? ms(doneAt - begun).count() : -1};
+}
+
+void PrintPaste(const Watched& Paste)
+{
+  if (Paste.until < 0)
+    std::printf("  the field did not show it within 120 s\n");
+  else
+    std::printf("  in the field after %.0f ms\n", Paste.until);
+  std::printf("  longest time without a frame: %.0f ms (target at most 200): %s\n", Paste.longest,
+              Paste.longest <= 200 ? "met" : "MISSED");
+}
+
+// The same paste on weston in a window of X's: the program on Wayland, its speeds
+// and the paste typed (weston takes the keyboard from X), the text from a Wayland
+// client of its own.
+int WaylandPaste(XSession& x, long long Units)
+{
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "cubewhirl-pastebench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::fprintf(stderr, "pastebench: no private directory for the compositor\n");
+    return 1;
+  }
+  const fs::path dir = pattern;
+  chmod(dir.c_str(), 0700);
+  const std::string socket = "cubewhirl-pastebench";
+  const pid_t weston =
+      Spawn({"weston", "--backend=x11-backend.so", "--use-pixman", "--shell=kiosk-shell.so",
+             "--socket=" + socket, "--width=1024", "--height=700", "--idle-time=0"},
+            {"DISPLAY=" + x.DisplayName(), "XDG_RUNTIME_DIR=" + dir.string()}, DevNull(), DevNull());
+  Window screen = 0;
+  const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.string(), "WAYLAND_DISPLAY=" + socket,
+                                        "DISPLAY=", "QT_QPA_PLATFORM=wayland", "LC_ALL=C.UTF-8"};
+  const std::string asked = (dir / "asked").string(), go = (dir / "go").string();
+  std::ofstream{go}; // no trickle: the text as fast as it goes
+  pid_t owner = -1, program = -1;
+  int status = 1;
+  if (weston > 0 && Eventually([&] { return (screen = x.Find("Weston Compositor - screen0")) != 0; }, 60s) &&
+      (owner = Spawn({WL_CLIPBOARD_OWNER, std::to_string(Units), asked, go}, env, DevNull(), DevNull())) >
+          0 &&
+      Eventually([&] { return fs::exists(asked + ".ready"); }, 120s) &&
+      (program = Spawn({ProgramPath()}, env, DevNull(), DevNull())) > 0 && Eventually([&] {
+        return x.Pixel(screen, 512, 350) == Green &&
+               x.Pixel(screen, SetFaceSpot(1024).x, SetFaceSpot(1024).y) != Black;
+      })) {
+    for (const char* speed : {"0.01", "0.01", "0.01"}) {
+      x.Xdotool({"type", "--delay", "2", speed});
+      x.Key("Tab");
+    }
+    x.Key("space");
+    x.Key("shift+Tab");
+    std::printf("The same on Wayland (weston on Xvfb, pixman), from a Wayland client:\n");
+    PrintPaste(Watch(
+        x, screen, [&] { x.Key("ctrl+v"); }, [&] { return FilledToTheRight(x, screen, 2); }));
+    std::printf("  the program's peak memory: %.1f GB\n", Peak(program) / 1e9);
+    status = 0;
+  } else {
+    std::fprintf(stderr, "pastebench: no program on weston\n");
+  }
+  for (pid_t p : {program, owner, weston})
+    if (p > 0) {
+      kill(p, SIGTERM);
+      WaitExit(p, 30s);
+    }
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  return status;
 }
 
 int main(int argc, char** argv)
@@ -99,56 +215,14 @@ int main(int argc, char** argv)
   if (std::getenv("PASTEBENCH_WAIT")) // time to attach a profiler
     std::this_thread::sleep_for(3s);
 
+  std::printf("A paste of %lld units from another program under Xvfb, the cube turning:\n", units);
   int eventBase = 0, errorBase = 0;
   if (!XDamageQueryExtension(dpy, &eventBase, &errorBase)) {
     std::fprintf(stderr, "pastebench: the X server has no XDamage\n");
     return 1;
   }
-  using ms = std::chrono::duration<double, std::milli>;
-  // The longest time the window went without a frame from Begin until Done, and a
-  // second after; how long until Done.
-  struct Watched {
-    double longest = 0, until = -1;
-  };
-  const auto watch = [&](const std::function<void()>& Begin, const std::function<bool()>& Done) {
-    const Damage damage = XDamageCreate(dpy, window, XDamageReportNonEmpty);
-    XSync(dpy, False);
-    Begin();
-    const auto begun = Clock::now();
-    auto last = begun, doneAt = begun;
-    Clock::duration longest{};
-    bool done = false;
-    for (long frames = 0; Clock::now() - begun < 120s && !(done && Clock::now() - doneAt > 1s);) {
-      while (XPending(dpy)) {
-        XEvent e;
-        XNextEvent(dpy, &e);
-        if (e.type == eventBase + XDamageNotify) {
-          const auto now = Clock::now();
-          longest = std::max(longest, now - last);
-          last = now;
-          ++frames;
-          XDamageSubtract(dpy, damage, 0, 0);
-        }
-      }
-      if (!done && frames % 10 == 0 && Done()) {
-        done = true;
-        doneAt = Clock::now();
-      }
-      std::this_thread::sleep_for(1ms);
-    }
-    XDamageDestroy(dpy, damage);
-    return Watched{ms(std::max(longest, Clock::now() - last)).count(),
-                   done ? ms(doneAt - begun).count() : -1};
-  };
-
-  std::printf("A paste of %lld units from another program under Xvfb, the cube turning:\n", units);
-  const Watched paste = watch([&] { x.Key("ctrl+v"); }, [&] { return FilledToTheRight(x, window); });
-  if (paste.until < 0)
-    std::printf("  the field did not show it within 120 s\n");
-  else
-    std::printf("  in the field after %.0f ms\n", paste.until);
-  std::printf("  longest time without a frame: %.0f ms (target at most 200): %s\n", paste.longest,
-              paste.longest <= 200 ? "met" : "MISSED");
+  PrintPaste(Watch(
+      x, window, [&] { x.Key("ctrl+v"); }, [&] { return FilledToTheRight(x, window); }));
 
   // The whole text, copied back out and read by another program: what the field holds.
   x.Key("ctrl+a");
@@ -157,7 +231,8 @@ int main(int argc, char** argv)
   const Window other = XGetSelectionOwner(dpy, clipboard);
   pid_t reader = 0;
   bool whole = false;
-  const Watched copy = watch(
+  const Watched copy = Watch(
+      x, window,
       [&] {
         x.Key("ctrl+c");
         Eventually([&] { return XGetSelectionOwner(dpy, clipboard) != other; }, 120s);
@@ -181,5 +256,5 @@ int main(int argc, char** argv)
   WaitExit(owner, 10s);
   x.AskToClose(window);
   WaitExit(program, 30s);
-  return 0;
+  return WaylandPaste(x, units);
 }

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -26,9 +27,15 @@ using rows::PrintTo;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// weston, headless unless told otherwise: with Options for its backend and screen,
+// and CompositorEnv over the session's own variables (an X server's DISPLAY).
+const std::vector<std::string> Headless = {"--backend=headless-backend.so", "--use-pixman", "--debug",
+                                           "--width=1024", "--height=768"};
+
 class WaylandSession {
 public:
-  WaylandSession()
+  explicit WaylandSession(const std::vector<std::string>& Options = Headless,
+                          const std::vector<std::string>& CompositorEnv = {})
   {
     // The compositor's socket and the screenshots live in a private directory
     // (Wayland wants the runtime directory to be the user's alone).
@@ -38,14 +45,18 @@ public:
     dir = pattern;
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
     socket = "cubewhirl-test-" + std::to_string(getpid());
-    compositor = Spawn({"weston", "--backend=headless-backend.so", "--use-pixman", "--socket=" + socket,
-                        "--debug", "--width=1024", "--height=768", "--idle-time=0"},
-                       Env(), DevNull(), DevNull());
+    std::vector<std::string> args = {"weston", "--socket=" + socket, "--idle-time=0"};
+    args.insert(args.end(), Options.begin(), Options.end());
+    std::vector<std::string> env = Env();
+    env.insert(env.end(), CompositorEnv.begin(), CompositorEnv.end());
+    compositor = Spawn(args, env, DevNull(), DevNull());
   }
 
   ~WaylandSession()
   {
-    for (pid_t p : {program, compositor})
+    others.push_back(program);
+    others.push_back(compositor);
+    for (pid_t p : others)
       if (p > 0) {
         kill(p, SIGKILL);
         WaitExit(p, 10s);
@@ -53,6 +64,15 @@ public:
     std::error_code ignored;
     if (!dir.empty())
       fs::remove_all(dir, ignored);
+  }
+
+  const fs::path& Dir() const { return dir; }
+
+  // Another client of the compositor's, ended with the session.
+  pid_t StartClient(const std::vector<std::string>& Args)
+  {
+    others.push_back(Spawn(Args, Env(), DevNull(), DevNull()));
+    return others.back();
   }
 
   bool Ok() const { return compositor > 0 && fs::exists(dir / socket); }
@@ -119,6 +139,7 @@ private:
   fs::path dir;
   std::string socket;
   pid_t compositor = -1;
+  std::vector<pid_t> others;
 };
 
 // The cube's front face, 201 px square at rest, shows as that much solid green.
@@ -302,5 +323,94 @@ const PathCase Paths[] = {{"ThroughASubsurfaceOfItsOwn", {}, true, true},
                           {"ThroughTheSubsurfacesBackingStore", {"CUBEWHIRL_FRAME_PATH=store"}, true, false},
                           {"ThroughTheWindowsPaint", {"CUBEWHIRL_FRAME_PATH=widget"}, false, false}};
 INSTANTIATE_TEST_SUITE_P(Path, FramePath, testing::ValuesIn(Paths), RowName);
+
+// weston in a window of a private X server, with its kiosk shell, whose one window
+// fills the output: a Wayland desktop that takes clicks and typing from outside
+// (through the X server) and whose screen is that window's pixels.
+class WaylandDesktop : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(x.Ok()) << x.Failure();
+    session.emplace(std::vector<std::string>{"--backend=x11-backend.so", "--use-pixman",
+                                             "--shell=kiosk-shell.so", "--width=1024", "--height=700"},
+                    std::vector<std::string>{"DISPLAY=" + x.DisplayName()});
+    ASSERT_TRUE(Eventually([&] {
+      return session->Ok() && (screen = x.Find("Weston Compositor - screen0")) != 0;
+    })) << "weston could not be started on X";
+  }
+
+  // Whether a field's text runs to its right end: ink in the last six of the 41
+  // columns inside it.
+  bool FilledToTheRight(int Row)
+  {
+    const Spot f = FieldSpot(Row, 1024);
+    for (int col = f.x + 14; col <= f.x + 20; ++col)
+      for (int row = f.y - 7; row <= f.y + 7; ++row)
+        if (const Rgb c = x.Pixel(screen, col, row); c.r + c.g + c.b < 3 * 100)
+          return true;
+    return false;
+  }
+
+  // The square where the cube turns, in the middle of the 1024 x 700 window.
+  std::vector<Rgb> Cube()
+  {
+    const std::vector<Rgb> all = x.Shot(screen);
+    std::vector<Rgb> square;
+    for (int y = 350 - 175; y <= 350 + 175; ++y)
+      for (int col = 512 - 175; col <= 512 + 175; ++col)
+        square.push_back(all[static_cast<std::size_t>(y * 1024 + col)]);
+    return square;
+  }
+
+  XSession x;
+  std::optional<WaylandSession> session;
+  Window screen = 0;
+};
+
+// Qt reads another program's Wayland clipboard on the GUI thread and holds the event
+// loop until the text is all in. A paste that takes its time leaves the cube turning
+// meanwhile, and the text comes in whole.
+TEST_F(WaylandDesktop, APasteThatTakesItsTimeLeavesTheCubeTurning)
+{
+  const std::string asked = (session->Dir() / "asked").string(), go = (session->Dir() / "go").string();
+  ASSERT_GT(session->StartClient({WL_CLIPBOARD_OWNER, "4000000", asked, go}), 0);
+  ASSERT_TRUE(Eventually([&] { return fs::exists(asked + ".ready"); })) << "nobody owns the clipboard";
+  const pid_t program = session->StartProgram({"LC_ALL=C"});
+  ASSERT_GT(program, 0);
+  // The window at the output's size, the fields and SET painted.
+  ASSERT_TRUE(Eventually([&] {
+    for (const Spot s :
+         {FieldFaceSpot(0, 1024), FieldFaceSpot(1, 1024), FieldFaceSpot(2, 1024), SetFaceSpot(1024)})
+      if (x.Pixel(screen, s.x, s.y) == Black)
+        return false;
+    return x.Pixel(screen, 512, 350) == Green;
+  })) << "no window with its cube and controls";
+  // From the keyboard (weston takes the pointer from the X server as it moves, not
+  // as xdotool places it): the first field has the focus, its text selected, and Tab
+  // selects the next one's.
+  for (const char* speed : {"0.05", "0.03", "0.01"})
+    ASSERT_TRUE(x.Xdotool({"type", "--delay", "2", speed}) && x.Key("Tab"));
+  ASSERT_TRUE(x.Key("space"));
+  const std::vector<Rgb> still = Cube();
+  ASSERT_TRUE(Eventually([&] { return Cube() != still; })) << "the cube does not turn";
+
+  ASSERT_FALSE(FilledToTheRight(2)) << "the field's short text fills it";
+  // Back from SET to the third field, its text selected, and the paste over it.
+  ASSERT_TRUE(x.Key("shift+Tab") && x.Key("ctrl+v"));
+  ASSERT_TRUE(Eventually([&] { return fs::exists(asked); })) << "the paste asked the other program nothing";
+  // Two frames after the one on the screen as it was asked: the compositor may show
+  // one that was on its way.
+  for (int frame = 0; frame < 2; ++frame) {
+    const std::vector<Rgb> before = Cube();
+    ASSERT_TRUE(Eventually([&] { return Cube() != before; }, 30s))
+        << "the cube stood still while the text came in";
+  }
+  std::ofstream{go};
+  EXPECT_TRUE(Eventually([&] { return FilledToTheRight(2); })) << "the text is not in the field";
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
+  session->program = -1;
+}
 
 } // namespace

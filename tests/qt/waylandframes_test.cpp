@@ -10,6 +10,7 @@
 #include "platform/qt/forms.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/framewindow.h"
+#include "platform/qt/heldloop.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,12 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,14 +80,25 @@ bool HoldsTheFrame(QWidget& Window, std::vector<std::uint32_t>& Frame, std::stri
   return true;
 }
 
-TEST(WaylandFrames, EachBufferTheCompositorIsGivenHoldsTheFrameOfItsTick)
+// The program's window, shown on the compositor.
+class WaylandFrames : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+      GTEST_SKIP() << "the frames' own buffers are Wayland's";
+    ResetAnimation();
+    program.emplace();
+    WidgetOf(program->Native()).show();
+  }
+
+  std::optional<TForm1> program;
+};
+
+TEST_F(WaylandFrames, EachBufferTheCompositorIsGivenHoldsTheFrameOfItsTick)
 {
-  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-    GTEST_SKIP() << "the frames' own buffers are Wayland's";
-  ResetAnimation();
-  TForm1 form;
+  TForm1& form = *program;
   QWidget& window = WidgetOf(form.Native());
-  window.show();
   TimerOf(form.Timer1->Native()).stop(); // the test makes the ticks
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   std::mt19937 random(20270103);
@@ -126,6 +141,37 @@ TEST(WaylandFrames, EachBufferTheCompositorIsGivenHoldsTheFrameOfItsTick)
     ++compared;
   }
   EXPECT_GE(compared, 700) << "too few ticks compared";
+}
+
+// While the event loop is held (Qt's own read of a Wayland clipboard), the ticks go
+// on on a thread of their own, and the last buffer the compositor was given holds the
+// frame of the last of them: the frames' window grown first, as it cannot move then.
+TEST_F(WaylandFrames, WhileTheLoopIsHeldTheTicksGoOnThroughTheFramesOwnBuffers)
+{
+  QWidget& window = WidgetOf(program->Native());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Given(window) != nullptr; }, 10000))
+      << "no buffer of its own given";
+  std::vector<std::uint32_t> frame;
+  std::string why;
+  for (const float speed : {0.05f, -0.07f, 0.03f}) {
+    SpeedX = speed;
+    SpeedY = speed / 2;
+    SpeedZ = -speed;
+    // Held for a little at a time, until ticks have come within a hold and the last
+    // of them found a buffer free (else the change is owed to the next tick): how
+    // soon a busy machine runs the ticking thread is not this test's business.
+    bool ticked = false;
+    for (int hold = 0; hold < 400 && !ticked; ++hold) {
+      const float angle = AngleZ;
+      HoldTheLoop([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+      ticked = AngleZ != angle && Given(window);
+    }
+    ASSERT_TRUE(ticked) << "no tick while the loop was held";
+    ASSERT_TRUE(HoldsTheFrame(window, frame, why)) << "at " << speed << ": " << why;
+    // The loop's own ticks again, between holds.
+    QTest::qWait(50);
+  }
 }
 
 } // namespace

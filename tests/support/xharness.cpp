@@ -263,9 +263,30 @@ static std::string TextProperty(Display* dpy, Window w, Status (*Read)(Display*,
   return text;
 }
 
+// An EWMH name of a window: _NET_WM_NAME, _NET_WM_ICON_NAME.
+static std::string Utf8Property(Display* dpy, Window w, const char* Name)
+{
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(dpy, w, XInternAtom(dpy, Name, False), 0, 1024, False,
+                         XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &count, &after,
+                         &data) == Success &&
+      data) {
+    text.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  return text;
+}
+
+// The ICCCM name, or where a window has none (weston's), the EWMH one.
 static std::string NameOf(Display* dpy, Window w)
 {
-  return TextProperty(dpy, w, XGetWMName);
+  if (std::string name = TextProperty(dpy, w, XGetWMName); !name.empty())
+    return name;
+  return Utf8Property(dpy, w, "_NET_WM_NAME");
 }
 
 static std::vector<Window> Viewable(Display* dpy, const std::string& Title)
@@ -371,19 +392,7 @@ std::string XSession::IconName(Window W)
 
 std::string XSession::NetIconName(Window W)
 {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string name;
-  if (XGetWindowProperty(dpy, W, XInternAtom(dpy, "_NET_WM_ICON_NAME", False), 0, 1024, False,
-                         XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &count, &after,
-                         &data) == Success &&
-      data) {
-    name.assign(reinterpret_cast<char*>(data), count);
-    XFree(data);
-  }
-  return name;
+  return Utf8Property(dpy, W, "_NET_WM_ICON_NAME");
 }
 
 bool XSession::Xdotool(const std::vector<std::string>& Args)

@@ -28,11 +28,12 @@ void TQtEdit::Place(const TRect& Rect)
   PlaceWidget(*this, Rect);
 }
 
-TQtTimer::TQtTimer(QObject& Owner, int Milliseconds, std::function<void()> Handler) : QTimer(&Owner)
+TQtTimer::TQtTimer(QObject& Owner, int Milliseconds, std::function<void()> Handler)
+    : QTimer(&Owner), handler(std::move(Handler))
 {
   setTimerType(Qt::PreciseTimer);
   setInterval(Milliseconds);
-  connect(this, &QTimer::timeout, this, std::move(Handler));
+  connect(this, &QTimer::timeout, this, [this] { handler(); });
   start();
 }
 

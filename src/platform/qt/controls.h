@@ -28,6 +28,11 @@ class TQtTimer : public QTimer, public TNativeTimer {
 public:
   TQtTimer(QObject& Owner, int Milliseconds, std::function<void()> Handler);
   int Interval() const override { return interval(); }
+  // A tick now, as the timer's own would run it.
+  void Tick() { handler(); }
+
+private:
+  std::function<void()> handler;
 };
 
 // A widget at a place in its parent's client area.

@@ -1,5 +1,6 @@
 #include "platform/qt/edit.h"
 
+#include "platform/qt/heldloop.h"
 #include "platform/qt/offeredtext.h"
 #include "platform/qt/selectionread.h"
 
@@ -172,7 +173,12 @@ void TQtEdit::PasteFrom(QClipboard::Mode Mode)
   case TSelectionRead::Interrupted:
     return;
   case TSelectionRead::NotHere:
-    pasted = QGuiApplication::clipboard()->text(Mode);
+    // Qt's own read holds the event loop until the text is in (Wayland).
+    HoldTheLoop([&] {
+      pasted = QGuiApplication::clipboard()->text(Mode);
+      if (!pasted.isEmpty())
+        ready = TTextModel::InsertReady(place, pasted);
+    });
     break;
   case TSelectionRead::Read:
     break;

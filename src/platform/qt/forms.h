@@ -5,8 +5,10 @@
 
 #include "core/trect.h"
 #include "platform/native.h"
+#include "platform/qt/heldloop.h"
 
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -49,6 +51,11 @@ private:
   // The frame where it lies and the window's background elsewhere, within Region.
   void PaintFrame(QPainter& Painter, const QRegion& Region) const;
   QRegion Controls() const;
+  // Work that holds the event loop (heldloop.h), with the ticks going on meanwhile
+  // on a thread of their own, where their frames can go on through the frames'
+  // window; what they change outside it is shown once the loop turns again.
+  void HoldLoop(const THeldWork& Work);
+  void ShowAside(const QRect& Copy, bool Whole);
 
   // The frames' own child window, where one applies; made at the first frame once the
   // window has painted and is exposed.
@@ -61,6 +68,9 @@ private:
   // A whole frame the top-level paints, whose part in the frames' window is shown
   // with that paint.
   QRect wholePending;
+  // What the ticks changed while the loop was held and could not show then.
+  QRegion owedAside;
+  bool paintingAside = false;
 
   bool boundPending = false;
 };

@@ -177,13 +177,7 @@ bool TFrameWindow::PaintHere(const QRegion& Region)
       wayland = TWaylandFrames::Make(*this);
   }
   if (wayland) {
-    const QRegion changed = Region.translated(-place.topLeft());
-    QRegion stale = changed;
-    const TWaylandFrames::TBegun begun = wayland->Begin(place.size(), stale);
-    if (begun == TWaylandFrames::TBegun::Later)
-      return true;
-    if (begun == TWaylandFrames::TBegun::Paint &&
-        PaintOn(&wayland->Pixels(), stale.translated(place.topLeft())) && wayland->Commit(changed))
+    if (PaintWayland(Region))
       return true;
     // No buffer of its own could be had: the backing store, from now on.
     wayland.reset();
@@ -205,6 +199,43 @@ bool TFrameWindow::PaintHere(const QRegion& Region)
   if (painted)
     store->flush(local);
   return painted;
+}
+
+bool TFrameWindow::PaintWayland(const QRegion& Region)
+{
+  const QRegion changed = Region.translated(-place.topLeft());
+  QRegion stale = changed;
+  switch (wayland->Begin(place.size(), stale)) {
+  case TWaylandFrames::TBegun::Later:
+    return true;
+  case TWaylandFrames::TBegun::Paint:
+    return PaintOn(&wayland->Pixels(), stale.translated(place.topLeft())) && wayland->Commit(changed);
+  case TWaylandFrames::TBegun::Failed:
+    break;
+  }
+  return false;
+}
+
+bool TFrameWindow::PrepareAside(const QRect& Drawn, const QRegion& Avoid)
+{
+  if (failed || !wayland || place.isEmpty() || !isExposed())
+    return false;
+  const int margin = std::max(Drawn.width(), Drawn.height()) / 2;
+  const QRect want = (Drawn.adjusted(-margin, -margin, margin, margin) | place) & topLevel.rect();
+  if (want != place && !Avoid.intersects(want)) {
+    MoveTo(want);
+    if (failed || !wayland)
+      return false;
+    // A subsurface's place takes effect with its parent's commit: that one now, not
+    // once the loop turns again.
+    topLevel.repaint(QRect(place.topLeft(), QSize(1, 1)));
+  }
+  return true;
+}
+
+bool TFrameWindow::PaintAside(const QRegion& Region)
+{
+  return wayland && place.contains(Region.boundingRect()) && PaintWayland(Region);
 }
 
 bool TFrameWindow::PaintOn(QPaintDevice* Pixels, const QRegion& Region)

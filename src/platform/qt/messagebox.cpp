@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include "platform/qt/application.h"
+#include "platform/qt/heldloop.h"
 #include "platform/qt/messagebox.h"
 
 #include <QDialog>
@@ -129,6 +130,8 @@ void AfterOpenBoxes(std::function<void()> Then)
 // An error's report is a critical box.
 void ShowErrorReport(std::u16string_view Text)
 {
+  if (TickingAside())
+    return KeepReportAside(Text);
   ShowCriticalMessage(QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size())));
 }
 

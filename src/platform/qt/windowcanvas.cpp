@@ -1,6 +1,8 @@
 // The form's canvas on Linux: the frame's pixels sent to the window's paint, or where
 // the frames' own child window applies, painted into it.
 
+#include "platform/errors.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/forms.h"
 #include "platform/qt/framewindow.h"
 #include "platform/qt/surface.h"
@@ -9,12 +11,24 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
-TQtForm::~TQtForm() = default;
+TQtForm::~TQtForm()
+{
+  SetLoopHolder({});
+}
 
 void TQtForm::ShowFrame(const TRect& Copy, bool Whole)
 {
+  if (TickingAside())
+    return ShowAside(ToQRect(Copy), Whole);
   const QRect copy = ToQRect(Copy);
   // Only once the window has shown a paint of its own: a Wayland subsurface made
   // before its parent is on the screen is never called back for a frame, and Qt
@@ -60,6 +74,91 @@ void TQtForm::ShowInFrameWindow(const QRect& Copy, bool InPaint)
     update(rest);
   if (frameWindow->Failed())
     frameWindow.reset();
+}
+
+void TQtForm::HoldLoop(const THeldWork& Work)
+{
+  std::vector<TQtTimer*> ticking;
+  for (TQtTimer* t : findChildren<TQtTimer*>(Qt::FindDirectChildrenOnly))
+    if (t->isActive())
+      ticking.push_back(t);
+  QRect drawn;
+  if (const TSurface* frame = FramePixels())
+    drawn = static_cast<const TQtSurface&>(*frame).Live().translated(ToQRect(FrameArea()).topLeft());
+  if (ticking.empty() || !frameWindow || !wholePending.isEmpty() || !TFrameWindow::Applies(*this) ||
+      !frameWindow->PrepareAside(drawn, Controls())) {
+    if (frameWindow && frameWindow->Failed())
+      frameWindow.reset();
+    return Work();
+  }
+  std::mutex m;
+  std::condition_variable wake;
+  bool done = false;
+  std::thread ticker;
+  try {
+    paintingAside = true;
+    ticker = std::thread([&] {
+      const TTickingAside aside;
+      try {
+        using Clock = std::chrono::steady_clock;
+        std::vector<Clock::time_point> due;
+        for (const TQtTimer* t : ticking)
+          due.push_back(Clock::now() + std::chrono::milliseconds(t->interval()));
+        std::unique_lock lock(m);
+        while (!ReportedAside()) {
+          const auto next = std::min_element(due.begin(), due.end());
+          if (wake.wait_until(lock, *next, [&] { return done; }))
+            break;
+          const std::size_t k = static_cast<std::size_t>(next - due.begin());
+          ticking[k]->Tick();
+          // As a timer of Qt's: a tick that came late is not made up for.
+          const auto interval = std::chrono::milliseconds(ticking[k]->interval());
+          if ((*next += interval) <= Clock::now())
+            *next = Clock::now() + interval;
+        }
+      } catch (...) {
+        // No memory for the ticks' own bookkeeping: they wait for the loop.
+      }
+    });
+  } catch (...) {
+    // No thread to tick on.
+    paintingAside = false;
+    return Work();
+  }
+  const auto stop = [&] {
+    {
+      const std::lock_guard lock(m);
+      done = true;
+    }
+    wake.notify_one();
+    ticker.join();
+    paintingAside = false;
+    // The next tick a whole interval on, not at once for those the loop missed.
+    for (TQtTimer* t : ticking)
+      t->start();
+    if (const QRegion owed = std::exchange(owedAside, QRegion()); !owed.isEmpty() && frameWindow)
+      ShowInFrameWindow(owed.boundingRect(), false);
+    if (std::optional<std::u16string> report = TakeReportAside())
+      ShowErrorReport(*report);
+  };
+  try {
+    Work();
+  } catch (...) {
+    stop();
+    throw;
+  }
+  stop();
+}
+
+// On the thread that ticks while the loop is held: what can be shown through the
+// frames' window is, all that is owed at once, so that the screen never mixes frames.
+void TQtForm::ShowAside(const QRect& Copy, bool Whole)
+{
+  owedAside |= Copy;
+  if (!Whole && paintingAside && frameWindow->PaintAside(owedAside))
+    owedAside = QRegion();
+  else if (Whole)
+    paintingAside = false;
 }
 
 QRegion TQtForm::Controls() const
