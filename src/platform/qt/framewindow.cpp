@@ -183,9 +183,7 @@ bool TFrameWindow::PaintHere(const QRegion& Region)
     wayland.reset();
   }
   if (direct) {
-    const TFrame f = frame();
-    if (direct->Put(f.Surface, f.Image.translated(-place.topLeft()), Region.translated(-place.topLeft()),
-                    topLevel.palette().window().color()))
+    if (PaintDirect(Region))
       return true;
     // The server could not take the frame's memory: the backing store, from now on.
     direct.reset();
@@ -216,15 +214,22 @@ bool TFrameWindow::PaintWayland(const QRegion& Region)
   return false;
 }
 
+bool TFrameWindow::PaintDirect(const QRegion& Region)
+{
+  const TFrame f = frame();
+  return direct->Put(f.Surface, f.Image.translated(-place.topLeft()), Region.translated(-place.topLeft()),
+                     topLevel.palette().window().color());
+}
+
 bool TFrameWindow::PrepareAside(const QRect& Drawn, const QRegion& Avoid)
 {
-  if (failed || !wayland || place.isEmpty() || !isExposed())
+  if (failed || (!wayland && !direct) || place.isEmpty() || !isExposed())
     return false;
   const int margin = std::max(Drawn.width(), Drawn.height()) / 2;
   const QRect want = (Drawn.adjusted(-margin, -margin, margin, margin) | place) & topLevel.rect();
   if (want != place && !Avoid.intersects(want)) {
     MoveTo(want);
-    if (failed || !wayland)
+    if (failed || (!wayland && !direct))
       return false;
     // A subsurface's place takes effect with its parent's commit: that one now, not
     // once the loop turns again.
@@ -235,7 +240,9 @@ bool TFrameWindow::PrepareAside(const QRect& Drawn, const QRegion& Avoid)
 
 bool TFrameWindow::PaintAside(const QRegion& Region)
 {
-  return wayland && place.contains(Region.boundingRect()) && PaintWayland(Region);
+  if (!place.contains(Region.boundingRect()))
+    return false;
+  return wayland ? PaintWayland(Region) : direct && PaintDirect(Region);
 }
 
 bool TFrameWindow::PaintOn(QPaintDevice* Pixels, const QRegion& Region)

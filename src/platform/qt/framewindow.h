@@ -71,10 +71,12 @@ public:
   // Before the event loop is held (heldloop.h): the window grows past Drawn by half as
   // much again on each side, as it cannot move while the loop is held, and its new
   // place is committed at once. True where its frames can go on meanwhile, from the
-  // thread that ticks then, through PaintAside.
+  // thread that ticks then, through PaintAside. The window's own X11 changes are done
+  // with the paint of its new place, before the loop is held.
   bool PrepareAside(const QRect& Drawn, const QRegion& Avoid);
-  // There: Region painted and sent, where it lies within the window and the window
-  // has buffers of its own; false where not (the loop shows it once it turns again).
+  // There: Region painted and sent, where it lies within the window and its pixels go
+  // past Qt (the program's own Wayland buffers, or its own X connection); false where
+  // not (the loop shows it once it turns again).
   bool PaintAside(const QRegion& Region);
 
   // Its pixels could not be had (no memory for them): it has gone, and the top-level
@@ -99,6 +101,7 @@ private:
   // False where the pixels to paint on could not be had.
   bool PaintHere(const QRegion& Region);
   bool PaintWayland(const QRegion& Region);
+  bool PaintDirect(const QRegion& Region);
   // Region, in the top-level's coordinates, painted on the window's pixels; false
   // where they can't be painted on.
   bool PaintOn(QPaintDevice* Pixels, const QRegion& Region);

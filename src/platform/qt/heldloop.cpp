@@ -6,6 +6,7 @@ namespace {
 
 TLoopHolder holder;
 thread_local bool ticking = false;
+bool holding = false;
 // Written on the ticking thread alone, read once it has ended.
 std::optional<std::u16string> report;
 
@@ -18,10 +19,18 @@ void SetLoopHolder(TLoopHolder Holder)
 
 void HoldTheLoop(const THeldWork& Work)
 {
-  if (holder)
+  // Held already (a paste of the program's own clipboard, whose making holds it too),
+  // or no window to tick.
+  if (!holder || holding || ticking)
+    return Work();
+  holding = true;
+  try {
     holder(Work);
-  else
-    Work();
+  } catch (...) {
+    holding = false;
+    throw;
+  }
+  holding = false;
 }
 
 TTickingAside::TTickingAside()

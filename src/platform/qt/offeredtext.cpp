@@ -1,5 +1,7 @@
 #include "platform/qt/offeredtext.h"
 
+#include "platform/qt/heldloop.h"
+
 #include <QByteArray>
 #include <QStringView>
 
@@ -9,6 +11,8 @@ namespace {
 
 // What a copied text offers, as QMimeData::setText makes it.
 const QString PlainText = QStringLiteral("text/plain");
+// The length from which making the offer's data takes more than a tick.
+constexpr int HeldFrom = 1 << 20;
 
 } // namespace
 
@@ -96,10 +100,20 @@ QVariant TOfferedText::retrieveData(const QString& MimeType, QMetaType Type) con
   if (dropped || MimeType != PlainText)
     return {};
   // Another program is sent UTF-8: made from the field's text at once, without a
-  // copy of the stretch on the way.
-  if (Type == QMetaType::fromType<QByteArray>() && !kept) {
-    const std::u16string_view whole = model->View();
-    return QStringView(whole.data() + from, to - from).toUtf8();
-  }
-  return Copied();
+  // copy of the stretch on the way. A large one holds the event loop as it is made
+  // (Qt asks for it within its own event code), the ticks going on aside.
+  QVariant data;
+  const auto make = [&] {
+    if (Type == QMetaType::fromType<QByteArray>() && !kept) {
+      const std::u16string_view whole = model->View();
+      data = QStringView(whole.data() + from, to - from).toUtf8();
+    } else {
+      data = Copied();
+    }
+  };
+  if (to - from >= HeldFrom && !kept)
+    HoldTheLoop(make);
+  else
+    make();
+  return data;
 }

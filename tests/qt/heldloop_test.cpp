@@ -1,0 +1,123 @@
+// On X (with_xvfb.sh): while the event loop is held (a large offer of the field's
+// being made inside Qt's event code), the ticks go on on a thread of their own, and
+// their frames are put into the frames' window on the program's own X connection:
+// what the window shows then is the frame of the last of them.
+
+#include "animation.h"
+#include "frame_pixels.h"
+#include "main.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/forms.h"
+#include "platform/qt/framewindow.h"
+#include "platform/qt/heldloop.h"
+#include "scene.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TFrameWindow* FramesWindowOf(QWidget& Window)
+{
+  if (!Window.windowHandle())
+    return nullptr;
+  for (QWindow* w : Window.windowHandle()->findChildren<QWindow*>())
+    if (auto* f = dynamic_cast<TFrameWindow*>(w))
+      return f;
+  return nullptr;
+}
+
+// Whether the frames' window shows the frame (and the background past its image),
+// read on a connection of the test's own.
+bool ShowsTheFrame(xcb_connection_t* C, QWidget& Window, std::vector<std::uint32_t>& Frame, std::string& Why)
+{
+  TFrameWindow* f = FramesWindowOf(Window);
+  if (!f || f->Place().isEmpty()) {
+    Why = "no frames' window";
+    return false;
+  }
+  const QRect place = f->Place();
+  const auto id = static_cast<xcb_window_t>(f->winId());
+  std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+      xcb_get_image_reply(C,
+                          xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0,
+                                        static_cast<std::uint16_t>(place.width()),
+                                        static_cast<std::uint16_t>(place.height()), ~0u),
+                          nullptr),
+      &std::free);
+  if (!image) {
+    Why = "no pixels from the window";
+    return false;
+  }
+  const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
+  ReadFramePixels(*BackBuffer, Frame);
+  const int width = BackBuffer->Width(), height = BackBuffer->Height();
+  const std::uint32_t background = Window.palette().window().color().rgb() & 0xffffffu;
+  for (int y = 0; y < place.height(); ++y)
+    for (int x = 0; x < place.width(); ++x) {
+      const int fx = place.x() + x, fy = place.y() + y;
+      const std::uint32_t want =
+          fx < width && fy < height ? Frame[static_cast<std::size_t>(fy * width + fx)] : background;
+      if ((pixels[y * place.width() + x] & 0xffffffu) != want) {
+        Why = "pixel " + std::to_string(fx) + "," + std::to_string(fy);
+        return false;
+      }
+    }
+  return true;
+}
+
+TEST(X11Frames, WhileTheLoopIsHeldTheTicksGoOnThroughTheProgramsOwnConnection)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "the frames' own X connection is X11's";
+  std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr),
+                                                                 &xcb_disconnect);
+  ASSERT_EQ(xcb_connection_has_error(c.get()), 0);
+  ResetAnimation();
+  TForm1 form;
+  QWidget& window = WidgetOf(form.Native());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return FramesWindowOf(window) && !FramesWindowOf(window)->Place().isEmpty(); }, 10000))
+      << "no frames' window";
+  TQtTimer& timer = TimerOf(form.Timer1->Native());
+  std::vector<std::uint32_t> frame;
+  std::string why;
+  for (const float speed : {0.05f, -0.07f, 0.03f}) {
+    SpeedX = speed;
+    SpeedY = speed / 2;
+    SpeedZ = -speed;
+    // Held for a little at a time until ticks have come within a hold: how soon a
+    // busy machine runs the ticking thread is not this test's business.
+    bool ticked = false;
+    for (int hold = 0; hold < 400 && !ticked; ++hold) {
+      const float angle = AngleZ;
+      HoldTheLoop([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+      ticked = AngleZ != angle;
+    }
+    ASSERT_TRUE(ticked) << "no tick while the loop was held";
+    // No tick of the loop's own from here until the window is read: what it shows
+    // came from the ticks aside.
+    timer.stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsTheFrame(c.get(), window, frame, why); }, 10000))
+        << "at " << speed << ": " << why;
+    timer.start();
+    QTest::qWait(50);
+  }
+}
+
+} // namespace
