@@ -370,13 +370,15 @@ protected:
 
 // Qt reads another program's Wayland clipboard on the GUI thread and holds the event
 // loop until the text is all in. A paste that takes its time leaves the cube turning
-// meanwhile, and the text comes in whole.
+// meanwhile, and the text comes in whole; copied, it goes into another field.
 TEST_F(WaylandDesktop, APasteThatTakesItsTimeLeavesTheCubeTurning)
 {
   const std::string asked = (session->Dir() / "asked").string(), go = (session->Dir() / "go").string();
   ASSERT_GT(session->StartClient({WL_CLIPBOARD_OWNER, "4000000", asked, go}), 0);
   ASSERT_TRUE(Eventually([&] { return fs::exists(asked + ".ready"); })) << "nobody owns the clipboard";
-  const pid_t program = session->StartProgram({"LC_ALL=C"});
+  // Qt's Wayland clipboard is never deleted at exit, and with it what the program
+  // gave it (the copy below): a sanitized program's leaks there are Qt's.
+  const pid_t program = session->StartProgram({"LC_ALL=C", "ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_GT(program, 0);
   // The window at the output's size, the fields and SET painted.
   ASSERT_TRUE(Eventually([&] {
@@ -407,9 +409,14 @@ TEST_F(WaylandDesktop, APasteThatTakesItsTimeLeavesTheCubeTurning)
         << "the cube stood still while the text came in";
   }
   std::ofstream{go};
-  EXPECT_TRUE(Eventually([&] { return FilledToTheRight(2); })) << "the text is not in the field";
+  ASSERT_TRUE(Eventually([&] { return FilledToTheRight(2); })) << "the text is not in the field";
+  // Copied, and pasted in the field before: the program's own clipboard, read within
+  // the paste's hold of the loop.
+  ASSERT_FALSE(FilledToTheRight(1));
+  ASSERT_TRUE(x.Key("ctrl+a") && x.Key("ctrl+c") && x.Key("shift+Tab") && x.Key("ctrl+v"));
+  EXPECT_TRUE(Eventually([&] { return FilledToTheRight(1); })) << "the copy is not in the field before";
   ASSERT_EQ(kill(program, SIGTERM), 0);
-  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0));
+  EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0)) << session->ProgramErrors();
   session->program = -1;
 }
 

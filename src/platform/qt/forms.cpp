@@ -67,7 +67,7 @@ TQtForm::TQtForm(TForm& Owner) : TNativeForm(Owner)
   connect(qApp, &QGuiApplication::screenRemoved, this, [this] { FollowScreens(); });
   for (QScreen* s : QGuiApplication::screens())
     connect(s, &QScreen::virtualGeometryChanged, this, [this] { FollowScreens(); });
-  SetLoopHolder([this](const THeldWork& Work) { HoldLoop(Work); });
+  SetLoopHolder([this](const THeldWork& Work, THeld Where) { HoldLoop(Work, Where); });
 }
 
 void TQtForm::FollowScreens()

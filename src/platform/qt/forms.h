@@ -54,7 +54,7 @@ private:
   // Work that holds the event loop (heldloop.h), with the ticks going on meanwhile
   // on a thread of their own, where their frames can go on through the frames'
   // window; what they change outside it is shown once the loop turns again.
-  void HoldLoop(const THeldWork& Work);
+  void HoldLoop(const THeldWork& Work, THeld Where);
   void ShowAside(const QRect& Copy, bool Whole);
 
   // The frames' own child window, where one applies; made at the first frame once the

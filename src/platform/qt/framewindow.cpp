@@ -221,13 +221,13 @@ bool TFrameWindow::PaintDirect(const QRegion& Region)
                      topLevel.palette().window().color());
 }
 
-bool TFrameWindow::PrepareAside(const QRect& Drawn, const QRegion& Avoid)
+bool TFrameWindow::PrepareAside(const QRect& Drawn, const QRegion& Avoid, bool MayMove)
 {
   if (failed || (!wayland && !direct) || place.isEmpty() || !isExposed())
     return false;
   const int margin = std::max(Drawn.width(), Drawn.height()) / 2;
   const QRect want = (Drawn.adjusted(-margin, -margin, margin, margin) | place) & topLevel.rect();
-  if (want != place && !Avoid.intersects(want)) {
+  if (MayMove && want != place && !Avoid.intersects(want)) {
     MoveTo(want);
     if (failed || (!wayland && !direct))
       return false;

@@ -70,10 +70,12 @@ public:
 
   // Before the event loop is held (heldloop.h): the window grows past Drawn by half as
   // much again on each side, as it cannot move while the loop is held, and its new
-  // place is committed at once. True where its frames can go on meanwhile, from the
+  // place is committed at once (where it MayMove: not within Qt's own event code, a
+  // Wayland event's among them, where the top-level's paint would wait on its own
+  // connection). True where its frames can go on meanwhile, from the
   // thread that ticks then, through PaintAside. The window's own X11 changes are done
   // with the paint of its new place, before the loop is held.
-  bool PrepareAside(const QRect& Drawn, const QRegion& Avoid);
+  bool PrepareAside(const QRect& Drawn, const QRegion& Avoid, bool MayMove);
   // There: Region painted and sent, where it lies within the window and its pixels go
   // past Qt (the program's own Wayland buffers, or its own X connection); false where
   // not (the loop shows it once it turns again).

@@ -17,7 +17,7 @@ void SetLoopHolder(TLoopHolder Holder)
   holder = std::move(Holder);
 }
 
-void HoldTheLoop(const THeldWork& Work)
+void HoldTheLoop(const THeldWork& Work, THeld Where)
 {
   // Held already (a paste of the program's own clipboard, whose making holds it too),
   // or no window to tick.
@@ -25,7 +25,7 @@ void HoldTheLoop(const THeldWork& Work)
     return Work();
   holding = true;
   try {
-    holder(Work);
+    holder(Work, Where);
   } catch (...) {
     holding = false;
     throw;

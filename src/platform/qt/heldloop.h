@@ -13,11 +13,14 @@
 #include <string_view>
 
 using THeldWork = std::function<void()>;
-using TLoopHolder = std::function<void(const THeldWork&)>;
+// Inside Qt's own event code (Within), the window does not move first: it paints
+// there only what lies in it already.
+enum class THeld { FromAnEvent, WithinQtsEventCode };
+using TLoopHolder = std::function<void(const THeldWork&, THeld)>;
 
 // The holder the window gives, until it gives an empty one.
 void SetLoopHolder(TLoopHolder Holder);
-void HoldTheLoop(const THeldWork& Work);
+void HoldTheLoop(const THeldWork& Work, THeld Where = THeld::FromAnEvent);
 
 // The thread that ticks while the loop is held, for as long as it lives.
 class TTickingAside {

@@ -112,7 +112,7 @@ QVariant TOfferedText::retrieveData(const QString& MimeType, QMetaType Type) con
     }
   };
   if (to - from >= HeldFrom && !kept)
-    HoldTheLoop(make);
+    HoldTheLoop(make, THeld::WithinQtsEventCode);
   else
     make();
   return data;

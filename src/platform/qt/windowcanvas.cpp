@@ -76,7 +76,7 @@ void TQtForm::ShowInFrameWindow(const QRect& Copy, bool InPaint)
     frameWindow.reset();
 }
 
-void TQtForm::HoldLoop(const THeldWork& Work)
+void TQtForm::HoldLoop(const THeldWork& Work, THeld Where)
 {
   std::vector<TQtTimer*> ticking;
   for (TQtTimer* t : findChildren<TQtTimer*>(Qt::FindDirectChildrenOnly))
@@ -86,7 +86,7 @@ void TQtForm::HoldLoop(const THeldWork& Work)
   if (const TSurface* frame = FramePixels())
     drawn = static_cast<const TQtSurface&>(*frame).Live().translated(ToQRect(FrameArea()).topLeft());
   if (ticking.empty() || !frameWindow || !wholePending.isEmpty() || !TFrameWindow::Applies(*this) ||
-      !frameWindow->PrepareAside(drawn, Controls())) {
+      !frameWindow->PrepareAside(drawn, Controls(), Where == THeld::FromAnEvent)) {
     if (frameWindow && frameWindow->Failed())
       frameWindow.reset();
     return Work();
