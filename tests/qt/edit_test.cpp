@@ -1231,6 +1231,21 @@ TEST(Edit, WhatItOffersOutlivesItOneCopyOfTheSameStretch)
   }
 }
 
+// The clipboard has the text as UTF-8 by name too: a reader asks for that first, and
+// without it Qt's Wayland clipboard converts the whole stretch as it is offered.
+TEST(Edit, TheClipboardHasTheTextAsUtf8ByName)
+{
+  TQtEdit edit;
+  edit.setText(QString::fromUtf8("0,01 " HEBREW));
+  edit.selectAll();
+  edit.copy();
+  const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(offered, nullptr);
+  EXPECT_TRUE(offered->formats().contains("text/plain;charset=utf-8")) << offered->formats().join(' ').toStdString();
+  EXPECT_EQ(offered->data("text/plain;charset=utf-8"), QByteArray("0,01 " HEBREW));
+  EXPECT_EQ(offered->text(), QString::fromUtf8("0,01 " HEBREW));
+}
+
 // Where no memory is left for the copy as the field goes (at the program's end), the
 // clipboard offers nothing: the program still ends as it was asked to.
 TEST(EditDeathTest, AClipboardTextWithNoMemoryToKeepItIsLetGo)

@@ -9,8 +9,11 @@
 
 namespace {
 
-// What a copied text offers, as QMimeData::setText makes it.
+// What a copied text offers, as QMimeData::setText makes it, and UTF-8 by name: where
+// that is not offered, Qt's Wayland clipboard makes it at once, at every offer, the
+// whole stretch converted and kept.
 const QString PlainText = QStringLiteral("text/plain");
+const QString Utf8Text = QStringLiteral("text/plain;charset=utf-8");
 // The length from which making the offer's data takes more than a tick.
 constexpr int HeldFrom = 1 << 20;
 
@@ -87,17 +90,17 @@ const QString& TOfferedText::Copied() const
 
 bool TOfferedText::hasFormat(const QString& MimeType) const
 {
-  return !dropped && MimeType == PlainText;
+  return !dropped && (MimeType == PlainText || MimeType == Utf8Text);
 }
 
 QStringList TOfferedText::formats() const
 {
-  return dropped ? QStringList() : QStringList{PlainText};
+  return dropped ? QStringList() : QStringList{PlainText, Utf8Text};
 }
 
 QVariant TOfferedText::retrieveData(const QString& MimeType, QMetaType Type) const
 {
-  if (dropped || MimeType != PlainText)
+  if (!hasFormat(MimeType))
     return {};
   // Another program is sent UTF-8: made from the field's text at once, without a
   // copy of the stretch on the way. A large one holds the event loop as it is made
