@@ -25,6 +25,8 @@
 namespace {
 
 std::u16string Title;
+// What the event loop ended with, for an end past a teardown that does not come back.
+int loopStatus = 1;
 
 // Qt's own event code can fail too (memory, for a huge paste): what escapes it is
 // reported as an escaping handler's error is, and the program goes on. While such
@@ -197,6 +199,7 @@ TApplication::TApplication(int& Argc, char** Argv)
 
 TApplication::~TApplication()
 {
+  BoundTheTeardown(loopStatus);
   native->application.reset();
   EndAtOnceOnExitWhileTheApplicationLives(false);
 }
@@ -205,5 +208,5 @@ int TApplication::Run(TForm& Main)
 {
   Main.Show();
   EventLoopStarts();
-  return QApplication::exec();
+  return loopStatus = QApplication::exec();
 }

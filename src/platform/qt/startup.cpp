@@ -341,6 +341,33 @@ void EndIfTheDisplayCannotShowTheFrame()
   EndStartup(reason);
 }
 
+namespace {
+
+volatile std::sig_atomic_t teardownStatus = 0;
+
+extern "C" void OnTeardownTooLong(int)
+{
+  char line[256];
+  char* at = line;
+  const char* end = line + sizeof line - 1;
+  Put(at, end, programName);
+  Put(at, end, ": the display's connection did not close; ended\n");
+  (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(at - line));
+  _exit(teardownStatus);
+}
+
+} // namespace
+
+void BoundTheTeardown(int Status, unsigned Seconds) noexcept
+{
+  teardownStatus = Status;
+  struct sigaction action {};
+  action.sa_handler = OnTeardownTooLong;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  alarm(Seconds);
+}
+
 void EndAtOnceOnExitWhileTheApplicationLives(bool Lives)
 {
   WatchExits();

@@ -39,6 +39,12 @@ void WindowOpened();
 // A display whose colours cannot show the frame (an 8-bit one) ends the start.
 void EndIfTheDisplayCannotShowTheFrame();
 
+// Once the window has closed, the libraries' own teardown (Qt's Wayland connection
+// waits for its event thread, which on weston now and then waits for ever for a read
+// that never comes) gets Seconds: past them the program ends with Status, and one
+// line.
+void BoundTheTeardown(int Status, unsigned Seconds = 10) noexcept;
+
 // While the application lives, an exit() from within a library (Qt's, when the X
 // connection breaks) ends the program at once with the status it was given, so that
 // nothing is torn down under a window and an event loop that still exist.
