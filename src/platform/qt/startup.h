@@ -42,8 +42,8 @@ void EndIfTheDisplayCannotShowTheFrame();
 // Once the window has closed, the libraries' own teardown (Qt's Wayland connection
 // waits for its event thread, which on weston now and then waits for ever for a read
 // that never comes) gets Seconds: past them the program ends with Status, and one
-// line.
-void BoundTheTeardown(int Status, unsigned Seconds = 10) noexcept;
+// line. Enough for Qt's X11 clipboard to hand a large text to a clipboard manager.
+void BoundTheTeardown(int Status, unsigned Seconds = 30) noexcept;
 
 // While the application lives, an exit() from within a library (Qt's, when the X
 // connection breaks) ends the program at once with the status it was given, so that
