@@ -1241,7 +1241,8 @@ TEST(Edit, TheClipboardHasTheTextAsUtf8ByName)
   edit.copy();
   const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(offered, nullptr);
-  EXPECT_TRUE(offered->formats().contains("text/plain;charset=utf-8")) << offered->formats().join(' ').toStdString();
+  EXPECT_TRUE(offered->formats().contains("text/plain;charset=utf-8"))
+      << offered->formats().join(' ').toStdString();
   EXPECT_EQ(offered->data("text/plain;charset=utf-8"), QByteArray("0,01 " HEBREW));
   EXPECT_EQ(offered->text(), QString::fromUtf8("0,01 " HEBREW));
 }
