@@ -102,9 +102,11 @@ TEST(X11Frames, WhileTheLoopIsHeldTheTicksGoOnThroughTheProgramsOwnConnection)
     SpeedY = speed / 2;
     SpeedZ = -speed;
     // Held for a little at a time until ticks have come within a hold: how soon a
-    // busy machine runs the ticking thread is not this test's business.
+    // busy machine runs the ticking thread is not this test's business. Between
+    // holds the loop turns, for a whole frame's paint that the window waits for.
     bool ticked = false;
     for (int hold = 0; hold < 400 && !ticked; ++hold) {
+      QCoreApplication::processEvents();
       const float angle = AngleZ;
       HoldTheLoop([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
       ticked = AngleZ != angle;

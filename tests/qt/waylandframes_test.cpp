@@ -160,9 +160,11 @@ TEST_F(WaylandFrames, WhileTheLoopIsHeldTheTicksGoOnThroughTheFramesOwnBuffers)
     SpeedZ = -speed;
     // Held for a little at a time, until ticks have come within a hold and the last
     // of them found a buffer free (else the change is owed to the next tick): how
-    // soon a busy machine runs the ticking thread is not this test's business.
+    // soon a busy machine runs the ticking thread is not this test's business. The
+    // loop turns between holds.
     bool ticked = false;
     for (int hold = 0; hold < 400 && !ticked; ++hold) {
+      QCoreApplication::processEvents();
       const float angle = AngleZ;
       HoldTheLoop([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
       ticked = AngleZ != angle && Given(window);
