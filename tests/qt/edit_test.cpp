@@ -4,6 +4,7 @@
 // what the field does instead; where a line edit is at fault (a reader's question it
 // never answers, text it pads with spaces, undo it does not tell), the field is not.
 
+#include "address_space.h"
 #include "rows.h"
 #include "platform/qt/edit.h"
 
@@ -30,7 +31,6 @@
 #include <cstdlib>
 #include <typeinfo>
 #include <deque>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -38,22 +38,9 @@
 #include <variant>
 #include <vector>
 
-#include <sys/resource.h>
-
 namespace {
 
 using rows::PrintTo;
-
-// The address space the process has mapped, in bytes.
-rlim_t AddressSpaceInUse()
-{
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmSize:", 0) == 0)
-      return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
-  return 0;
-}
 
 // Where the mouse goes: just right of a character boundary (as the line edit shows
 // it when the row starts), or some pixels past the field's left or right edge.
@@ -1260,15 +1247,11 @@ TEST(EditDeathTest, AClipboardTextWithNoMemoryToKeepItIsLetGo)
         edit->setText(QString(qsizetype{32} << 20, QLatin1Char('7')));
         edit->selectAll();
         edit->copy();
-        // Room for the field's own going, not for a copy of its 64 MB.
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        const rlim_t unlimited = limit.rlim_cur;
-        limit.rlim_cur = AddressSpaceInUse() + (rlim_t{16} << 20);
-        setrlimit(RLIMIT_AS, &limit);
-        delete edit;
-        limit.rlim_cur = unlimited;
-        setrlimit(RLIMIT_AS, &limit);
+        {
+          // Room for the field's own going, not for a copy of its 64 MB.
+          const TAddressSpaceLimit limit(rlim_t{16} << 20);
+          delete edit;
+        }
         const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
         std::exit(offered && offered->formats().isEmpty() && offered->text().isEmpty() ? 0 : 2);
       },

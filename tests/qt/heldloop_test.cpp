@@ -8,8 +8,7 @@
 #include "main.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/forms.h"
-#include "platform/qt/framewindow.h"
-#include "platform/qt/heldloop.h"
+#include "frameswindow.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
@@ -20,25 +19,13 @@
 
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-TFrameWindow* FramesWindowOf(QWidget& Window)
-{
-  if (!Window.windowHandle())
-    return nullptr;
-  for (QWindow* w : Window.windowHandle()->findChildren<QWindow*>())
-    if (auto* f = dynamic_cast<TFrameWindow*>(w))
-      return f;
-  return nullptr;
-}
 
 // Whether the frames' window shows the frame (and the background past its image),
 // read on a connection of the test's own.
@@ -97,21 +84,9 @@ TEST(X11Frames, WhileTheLoopIsHeldTheTicksGoOnThroughTheProgramsOwnConnection)
   TQtTimer& timer = TimerOf(form.Timer1->Native());
   std::vector<std::uint32_t> frame;
   std::string why;
-  for (const float speed : {0.05f, -0.07f, 0.03f}) {
-    SpeedX = speed;
-    SpeedY = speed / 2;
-    SpeedZ = -speed;
-    // Held for a little at a time until ticks have come within a hold: how soon a
-    // busy machine runs the ticking thread is not this test's business. Between
-    // holds the loop turns, for a whole frame's paint that the window waits for.
-    bool ticked = false;
-    for (int hold = 0; hold < 400 && !ticked; ++hold) {
-      QCoreApplication::processEvents();
-      const float angle = AngleZ;
-      HoldTheLoop([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
-      ticked = AngleZ != angle;
-    }
-    ASSERT_TRUE(ticked) << "no tick while the loop was held";
+  for (const float speed : HeldSpeeds) {
+    TurnAt(speed);
+    ASSERT_TRUE(HoldUntilTicksCome()) << "no tick while the loop was held";
     // No tick of the loop's own from here until the window is read: what it shows
     // came from the ticks aside.
     timer.stop();

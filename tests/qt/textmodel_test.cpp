@@ -2,6 +2,7 @@
 // selection that undo gives back, and the boundaries it steps over. The same rules
 // are checked beside Qt's line edit, through the widget, in edit_test.cpp.
 
+#include "address_space.h"
 #include "rows.h"
 #include "platform/qt/offeredtext.h"
 #include "platform/qt/textmodel.h"
@@ -11,13 +12,11 @@
 #include <QCoreApplication>
 
 #include <climits>
-#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
 
 #include <sys/mman.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -279,17 +278,6 @@ TEST_P(Offer, StaysWhatWasOffered)
 
 INSTANTIATE_TEST_SUITE_P(Table, Offer, testing::ValuesIn(OfferCases), RowName);
 
-// The address space the process has mapped, in bytes.
-rlim_t AddressSpaceInUse()
-{
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmSize:", 0) == 0)
-      return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
-  return 0;
-}
-
 // An edit that cuts into an offered stretch with no memory left to keep it is refused
 // before anything changes, the offer whole: it was a text lost from the clipboard, and
 // an edit made that the field was never told of.
@@ -307,20 +295,17 @@ TEST(Offer, AnEditWithNoMemoryToKeepWhatItCutsIntoIsRefused)
     told = true;
     offered.Follow(From, Removed, Inserted);
   };
-  // Room for a small edit, not for a copy of the 64 MB.
-  rlimit limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
-  const rlim_t was = limit.rlim_cur;
-  limit.rlim_cur = AddressSpaceInUse() + (rlim_t{16} << 20);
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
   bool refused = false;
-  try {
-    model.Backspace();
-  } catch (const std::bad_alloc&) {
-    refused = true;
+  {
+    // Room for a small edit, not for a copy of the 64 MB.
+    const TAddressSpaceLimit limit(rlim_t{16} << 20);
+    ASSERT_TRUE(limit.Ok());
+    try {
+      model.Backspace();
+    } catch (const std::bad_alloc&) {
+      refused = true;
+    }
   }
-  limit.rlim_cur = was;
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
   EXPECT_TRUE(refused);
   EXPECT_FALSE(told);
   EXPECT_EQ(model.Length(), units);

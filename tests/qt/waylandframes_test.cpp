@@ -9,8 +9,7 @@
 #include "main.h"
 #include "platform/qt/forms.h"
 #include "platform/qt/controls.h"
-#include "platform/qt/framewindow.h"
-#include "platform/qt/heldloop.h"
+#include "frameswindow.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
@@ -20,25 +19,13 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace {
-
-TFrameWindow* FramesWindowOf(QWidget& Window)
-{
-  if (!Window.windowHandle())
-    return nullptr;
-  for (QWindow* w : Window.windowHandle()->findChildren<QWindow*>())
-    if (auto* f = dynamic_cast<TFrameWindow*>(w))
-      return f;
-  return nullptr;
-}
 
 // Where the frames' window lies, the pixels the compositor was last given are the
 // frame's (and the background's past the frame's image): nothing left of an earlier
@@ -154,22 +141,12 @@ TEST_F(WaylandFrames, WhileTheLoopIsHeldTheTicksGoOnThroughTheFramesOwnBuffers)
       << "no buffer of its own given";
   std::vector<std::uint32_t> frame;
   std::string why;
-  for (const float speed : {0.05f, -0.07f, 0.03f}) {
-    SpeedX = speed;
-    SpeedY = speed / 2;
-    SpeedZ = -speed;
-    // Held for a little at a time, until ticks have come within a hold and the last
-    // of them found a buffer free (else the change is owed to the next tick): how
-    // soon a busy machine runs the ticking thread is not this test's business. The
-    // loop turns between holds.
-    bool ticked = false;
-    for (int hold = 0; hold < 400 && !ticked; ++hold) {
-      QCoreApplication::processEvents();
-      const float angle = AngleZ;
-      HoldTheLoop([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
-      ticked = AngleZ != angle && Given(window);
-    }
-    ASSERT_TRUE(ticked) << "no tick while the loop was held";
+  for (const float speed : HeldSpeeds) {
+    TurnAt(speed);
+    // Until the last tick of a hold found a buffer free (else the change is owed to
+    // the next tick).
+    ASSERT_TRUE(HoldUntilTicksCome([&] { return Given(window) != nullptr; }))
+        << "no tick while the loop was held";
     ASSERT_TRUE(HoldsTheFrame(window, frame, why)) << "at " << speed << ": " << why;
     // The loop's own ticks again, between holds.
     QTest::qWait(50);
