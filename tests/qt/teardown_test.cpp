@@ -15,7 +15,7 @@ TEST(TeardownDeathTest, OneThatDoesNotComeBackEndsWithTheLoopsStatusAndOneLine)
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        BoundTheTeardown(3, 1);
+        BoundTheTeardown(3, std::chrono::milliseconds(50));
         for (;;)
           pause();
       },

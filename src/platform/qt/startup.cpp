@@ -18,6 +18,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 // Where the program is built with a sanitizer, its runtime has this.
@@ -227,7 +228,7 @@ void SetProgramName(const char* Argv0) noexcept
   std::snprintf(programName, sizeof programName, "%s", slash ? slash + 1 : Argv0);
 }
 
-void EndWithLine(const char* First, const char* Second) noexcept
+void EndWithLine(const char* First, const char* Second, int Status) noexcept
 {
   // Another thread may fail at once too: only the first says why. No signal comes
   // in between to end it on a second way.
@@ -254,7 +255,7 @@ void EndWithLine(const char* First, const char* Second) noexcept
     if (n > 0)
       from += n;
   }
-  _exit(1);
+  _exit(Status);
 }
 
 void EndStartup(const char* Reason) noexcept
@@ -347,25 +348,22 @@ volatile std::sig_atomic_t teardownStatus = 0;
 
 extern "C" void OnTeardownTooLong(int)
 {
-  char line[256];
-  char* at = line;
-  const char* end = line + sizeof line - 1;
-  Put(at, end, programName);
-  Put(at, end, ": the display's connection did not close; ended\n");
-  (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(at - line));
-  _exit(teardownStatus);
+  EndWithLine("the display's connection did not close; ended", "", teardownStatus);
 }
 
 } // namespace
 
-void BoundTheTeardown(int Status, unsigned Seconds) noexcept
+void BoundTheTeardown(int Status, std::chrono::milliseconds Bound) noexcept
 {
   teardownStatus = Status;
   struct sigaction action {};
   action.sa_handler = OnTeardownTooLong;
   sigemptyset(&action.sa_mask);
   sigaction(SIGALRM, &action, nullptr);
-  alarm(Seconds);
+  itimerval timer{};
+  timer.it_value.tv_sec = static_cast<time_t>(Bound.count() / 1000);
+  timer.it_value.tv_usec = static_cast<suseconds_t>(Bound.count() % 1000 * 1000);
+  setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
 void EndAtOnceOnExitWhileTheApplicationLives(bool Lives)

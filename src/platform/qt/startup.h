@@ -6,6 +6,7 @@
 // status 1. Nothing on those ways allocates or unwinds, since running out of memory
 // is the likeliest failure then, and they may be taken from a signal handler.
 
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -13,9 +14,9 @@
 // The name that begins the program's lines: its command's last part.
 void SetProgramName(const char* Argv0) noexcept;
 
-// Ends the program at once with "NAME: First Second" and exit status 1, running no
-// destructor and no exit handler.
-[[noreturn]] void EndWithLine(const char* First, const char* Second = "") noexcept;
+// Ends the program at once with "NAME: First Second" and exit status Status (1 unless
+// told), running no destructor and no exit handler.
+[[noreturn]] void EndWithLine(const char* First, const char* Second = "", int Status = 1) noexcept;
 
 // "NAME: cannot open a window: Reason".
 [[noreturn]] void EndStartup(const char* Reason) noexcept;
@@ -41,9 +42,9 @@ void EndIfTheDisplayCannotShowTheFrame();
 
 // Once the window has closed, the libraries' own teardown (Qt's Wayland connection
 // waits for its event thread, which on weston now and then waits for ever for a read
-// that never comes) gets Seconds: past them the program ends with Status, and one
-// line. Enough for Qt's X11 clipboard to hand a large text to a clipboard manager.
-void BoundTheTeardown(int Status, unsigned Seconds = 30) noexcept;
+// that never comes) gets Bound: past it the program ends with Status, and one line.
+// Enough for Qt's X11 clipboard to hand a large text to a clipboard manager.
+void BoundTheTeardown(int Status, std::chrono::milliseconds Bound = std::chrono::seconds(30)) noexcept;
 
 // While the application lives, an exit() from within a library (Qt's, when the X
 // connection breaks) ends the program at once with the status it was given, so that
