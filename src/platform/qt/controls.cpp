@@ -33,7 +33,7 @@ TQtTimer::TQtTimer(QObject& Owner, int Milliseconds, std::function<void()> Handl
 {
   setTimerType(Qt::PreciseTimer);
   setInterval(Milliseconds);
-  connect(this, &QTimer::timeout, this, [this] { handler(); });
+  connect(this, &QTimer::timeout, this, &TQtTimer::Tick);
   start();
 }
 
