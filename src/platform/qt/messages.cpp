@@ -94,8 +94,13 @@ void OnMessage(QtMsgType Type, const QMessageLogContext& Context, const QString&
   // What fails on X11 once the server has gone (a shared-memory segment asked for as it
   // went) is told as the loss it comes from.
   if (TellsOfALostDisplay(Text) ||
-      (Context.category && qstrcmp(Context.category, "qt.qpa.xcb") == 0 && X11ConnectionBroken()))
+      (Context.category && qstrcmp(Context.category, "qt.qpa.xcb") == 0 && X11ConnectionBroken())) {
+    // xcb closes its connection where it could not have memory: while starting, that
+    // is the start's own failure.
+    if (StartingUp() && (X11ConnectionOutOfMemory() || AddressSpaceExhausted()))
+      EndStartup("out of memory");
     EndWithLine("the connection to the display was lost");
+  }
   // Qt's own ways on from a failure are not all sound where memory has run out (a
   // keymap that could not be compiled leaves it waiting for ever for a thread):
   // while starting, its first complaint then ends the start.

@@ -42,6 +42,12 @@ bool X11ConnectionBroken()
   return connection && xcb_connection_has_error(connection) != 0;
 }
 
+bool X11ConnectionOutOfMemory()
+{
+  xcb_connection_t* connection = QtXcbConnection();
+  return connection && xcb_connection_has_error(connection) == XCB_CONN_CLOSED_MEM_INSUFFICIENT;
+}
+
 namespace {
 
 class TDestroyedWindows : public QAbstractNativeEventFilter {

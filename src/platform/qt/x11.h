@@ -39,3 +39,5 @@ void EndWhenAnotherProgramDestroysAWindow();
 
 // Whether the program's X11 connection has broken; false on other platforms.
 bool X11ConnectionBroken();
+// Broken because xcb could not have the memory it needed.
+bool X11ConnectionOutOfMemory();
