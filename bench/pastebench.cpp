@@ -54,14 +54,26 @@ double Available()
   return 0;
 }
 
+// A figure of the process's, from one of its files in /proc.
+double Figure(pid_t Pid, const char* File, const std::string& Name)
+{
+  std::ifstream in("/proc/" + std::to_string(Pid) + "/" + File);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(Name, 0) == 0)
+      return std::atof(line.c_str() + Name.size());
+  return 0;
+}
+
 // The most memory the process has held, in bytes.
 double Peak(pid_t Pid)
 {
-  std::ifstream status("/proc/" + std::to_string(Pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0)
-      return 1024 * std::atof(line.c_str() + 6);
-  return 0;
+  return 1024 * Figure(Pid, "status", "VmHWM:");
+}
+
+// The bytes the process has written, to files, pipes and sockets.
+double Written(pid_t Pid)
+{
+  return Figure(Pid, "io", "wchar:");
 }
 
 using ms = std::chrono::duration<double, std::milli>;
@@ -159,6 +171,17 @@ int WaylandPaste(XSession& x, long long Units)
     std::printf("The same on Wayland (weston on Xvfb, pixman), from a Wayland client:\n");
     PrintPaste(Watch(
         x, screen, [&] { x.Key("ctrl+v"); }, [&] { return FilledToTheRight(x, screen, 2); }));
+    // weston keeps a copy of each new selection: it reads the whole text as it is
+    // copied.
+    x.Key("ctrl+a");
+    const double before = Written(program);
+    const Watched copy = Watch(
+        x, screen, [&] { x.Key("ctrl+c"); },
+        [&] { return Written(program) - before >= static_cast<double>(Units); });
+    std::printf(
+        "  copied and read whole by the compositor after %.0f ms; longest time without a frame: %.0f "
+        "ms\n",
+        copy.until, copy.longest);
     std::printf("  the program's peak memory: %.1f GB\n", Peak(program) / 1e9);
     status = 0;
   } else {

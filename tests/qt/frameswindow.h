@@ -4,15 +4,20 @@
 // their ticks go on through.
 
 #include "main.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/framewindow.h"
 #include "platform/qt/heldloop.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 #include <QWindow>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 
 inline TFrameWindow* FramesWindowOf(QWidget& Window)
@@ -48,5 +53,46 @@ inline bool HoldUntilTicksCome(const std::function<bool()>& After = [] { return 
     if (AngleZ != angle && After())
       return true;
   }
+  return false;
+}
+
+// Work held within Qt's event code, which Qt follows on the same thread with its own
+// sending of what the work made (this thread handles no event meanwhile): the ticks go
+// on past the work, and end as the loop delivers its next event, before it arrives.
+// Counted by a timer of the test's own on the form. Why: what did not hold.
+inline bool TicksGoOnPastTheWorkUntilAnEvent(TNativeForm& Form, std::string& Why)
+{
+  std::atomic<int> ticks{0};
+  const std::unique_ptr<TQtTimer> timer(&TimerOf(*Form.MakeTimer(10, [&] { ++ticks; })));
+  for (int hold = 0; hold < 400; ++hold) {
+    QCoreApplication::processEvents();
+    // Only a hold that ticks aside: one with a whole frame yet to paint does not.
+    int atWorkEnd = 0;
+    HoldTheLoop(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          atWorkEnd = ticks;
+        },
+        THeld::WithinQtsEventCode);
+    if (atWorkEnd == 0)
+      continue;
+    for (int wait = 0; wait < 400 && ticks == atWorkEnd; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (ticks == atWorkEnd) {
+      Why = "no tick after the work, within Qt's event code";
+      return false;
+    }
+    QObject any;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&any, &event);
+    const int ended = ticks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (ticks != ended) {
+      Why = "the ticks went on aside after an event";
+      return false;
+    }
+    return true;
+  }
+  Why = "no tick while the loop was held";
   return false;
 }

@@ -97,4 +97,21 @@ TEST(X11Frames, WhileTheLoopIsHeldTheTicksGoOnThroughTheProgramsOwnConnection)
   }
 }
 
+TEST(X11Frames, WithinQtsEventCodeTheTicksGoOnPastTheWorkUntilTheLoopDeliversAnEvent)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "the frames' own X connection is X11's";
+  ResetAnimation();
+  TForm1 form;
+  QWidget& window = WidgetOf(form.Native());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return FramesWindowOf(window) && !FramesWindowOf(window)->Place().isEmpty(); }, 10000))
+      << "no frames' window";
+  TurnAt(HeldSpeeds[0]);
+  std::string why;
+  EXPECT_TRUE(TicksGoOnPastTheWorkUntilAnEvent(form.Native(), why)) << why;
+}
+
 } // namespace

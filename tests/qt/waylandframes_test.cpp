@@ -153,4 +153,17 @@ TEST_F(WaylandFrames, WhileTheLoopIsHeldTheTicksGoOnThroughTheFramesOwnBuffers)
   }
 }
 
+// Within Qt's event code, Qt sends what the work made on the same thread, on Wayland
+// all at once into a pipe the other program drains: the ticks go on aside meanwhile.
+TEST_F(WaylandFrames, WithinQtsEventCodeTheTicksGoOnPastTheWorkUntilTheLoopDeliversAnEvent)
+{
+  QWidget& window = WidgetOf(program->Native());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Given(window) != nullptr; }, 10000))
+      << "no buffer of its own given";
+  TurnAt(HeldSpeeds[0]);
+  std::string why;
+  EXPECT_TRUE(TicksGoOnPastTheWorkUntilAnEvent(program->Native(), why)) << why;
+}
+
 } // namespace

@@ -72,6 +72,7 @@ TQtForm::TQtForm(TForm& Owner) : TNativeForm(Owner)
 
 void TQtForm::FollowScreens()
 {
+  EndAside();
   QRect desktop;
   for (const QScreen* s : QGuiApplication::screens())
     desktop |= s->virtualGeometry();

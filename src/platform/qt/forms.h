@@ -56,6 +56,15 @@ private:
   // window; what they change outside it is shown once the loop turns again.
   void HoldLoop(const THeldWork& Work, THeld Where);
   void ShowAside(const QRect& Copy, bool Whole);
+  // The ticks aside. Within Qt's event code they go on past the work, while Qt sends
+  // what it made, until the loop delivers its next event: they end before it arrives
+  // (Posting what they owe to the loop), so before any of the form's own code runs.
+  struct TAside;
+  struct TAsideDelete {
+    void operator()(TAside* Aside) const;
+  };
+  std::unique_ptr<TAside, TAsideDelete> aside;
+  void EndAside(bool Posting = false);
 
   // The frames' own child window, where one applies; made at the first frame once the
   // window has painted and is exposed.

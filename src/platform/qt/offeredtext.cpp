@@ -11,7 +11,9 @@ namespace {
 
 // What a copied text offers, as QMimeData::setText makes it, and UTF-8 by name: where
 // that is not offered, Qt's Wayland clipboard makes it at once, at every offer, the
-// whole stretch converted and kept.
+// whole stretch converted and kept. UTF-8 first, for a reader that takes the first
+// (weston's clipboard, as each copy is made): it is made from the field's text
+// directly, where plain text is a copy of the stretch that Qt then converts.
 const QString PlainText = QStringLiteral("text/plain");
 const QString Utf8Text = QStringLiteral("text/plain;charset=utf-8");
 // The length from which making the offer's data takes more than a tick.
@@ -95,7 +97,7 @@ bool TOfferedText::hasFormat(const QString& MimeType) const
 
 QStringList TOfferedText::formats() const
 {
-  return dropped ? QStringList() : QStringList{PlainText, Utf8Text};
+  return dropped ? QStringList() : QStringList{Utf8Text, PlainText};
 }
 
 QVariant TOfferedText::retrieveData(const QString& MimeType, QMetaType Type) const

@@ -7,6 +7,7 @@
 #include "platform/qt/framewindow.h"
 #include "platform/qt/surface.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
@@ -22,6 +23,7 @@
 
 TQtForm::~TQtForm()
 {
+  EndAside();
   SetLoopHolder({});
 }
 
@@ -76,8 +78,31 @@ void TQtForm::ShowInFrameWindow(const QRect& Copy, bool InPaint)
     frameWindow.reset();
 }
 
+// The ticking thread, and what ends it.
+struct TQtForm::TAside : QObject {
+  explicit TAside(TQtForm& F) : form(F) {}
+  // The loop delivers an event: the ticks aside end before it arrives.
+  bool eventFilter(QObject*, QEvent*) override
+  {
+    form.EndAside(true);
+    return false;
+  }
+  TQtForm& form;
+  std::vector<TQtTimer*> ticking;
+  std::mutex m;
+  std::condition_variable wake;
+  bool done = false;
+  std::thread ticker;
+};
+
+void TQtForm::TAsideDelete::operator()(TAside* Aside) const
+{
+  delete Aside;
+}
+
 void TQtForm::HoldLoop(const THeldWork& Work, THeld Where)
 {
+  EndAside();
   std::vector<TQtTimer*> ticking;
   for (TQtTimer* t : findChildren<TQtTimer*>(Qt::FindDirectChildrenOnly))
     if (t->isActive())
@@ -91,28 +116,26 @@ void TQtForm::HoldLoop(const THeldWork& Work, THeld Where)
       frameWindow.reset();
     return Work();
   }
-  std::mutex m;
-  std::condition_variable wake;
-  bool done = false;
-  std::thread ticker;
   try {
+    aside.reset(new TAside(*this));
+    aside->ticking = std::move(ticking);
     paintingAside = true;
-    ticker = std::thread([&] {
-      const TTickingAside aside;
+    aside->ticker = std::thread([a = aside.get()] {
+      const TTickingAside ticks;
       try {
         using Clock = std::chrono::steady_clock;
         std::vector<Clock::time_point> due;
-        for (const TQtTimer* t : ticking)
+        for (const TQtTimer* t : a->ticking)
           due.push_back(Clock::now() + std::chrono::milliseconds(t->interval()));
-        std::unique_lock lock(m);
+        std::unique_lock lock(a->m);
         while (!ReportedAside()) {
           const auto next = std::min_element(due.begin(), due.end());
-          if (wake.wait_until(lock, *next, [&] { return done; }))
+          if (a->wake.wait_until(lock, *next, [&] { return a->done; }))
             break;
           const std::size_t k = static_cast<std::size_t>(next - due.begin());
-          ticking[k]->Tick();
+          a->ticking[k]->Tick();
           // As a timer of Qt's: a tick that came late is not made up for.
-          const auto interval = std::chrono::milliseconds(ticking[k]->interval());
+          const auto interval = std::chrono::milliseconds(a->ticking[k]->interval());
           if ((*next += interval) <= Clock::now())
             *next = Clock::now() + interval;
         }
@@ -121,33 +144,51 @@ void TQtForm::HoldLoop(const THeldWork& Work, THeld Where)
       }
     });
   } catch (...) {
-    // No thread to tick on.
+    // No memory or no thread to tick on.
+    aside.reset();
     paintingAside = false;
     return Work();
   }
-  const auto stop = [&] {
-    {
-      const std::lock_guard lock(m);
-      done = true;
-    }
-    wake.notify_one();
-    ticker.join();
-    paintingAside = false;
-    // The next tick a whole interval on, not at once for those the loop missed.
-    for (TQtTimer* t : ticking)
-      t->start();
-    if (const QRegion owed = std::exchange(owedAside, QRegion()); !owed.isEmpty() && frameWindow)
-      ShowInFrameWindow(owed.boundingRect(), false);
-    if (std::optional<std::u16string> report = TakeReportAside())
-      ShowErrorReport(*report);
-  };
   try {
     Work();
   } catch (...) {
-    stop();
+    EndAside();
     throw;
   }
-  stop();
+  // Qt goes on to send what the work made, on this thread: on Wayland, all of it at
+  // once into a pipe that the other program drains at its own pace.
+  if (Where == THeld::WithinQtsEventCode)
+    qApp->installEventFilter(aside.get());
+  else
+    EndAside();
+}
+
+void TQtForm::EndAside(bool Posting)
+{
+  if (!aside)
+    return;
+  qApp->removeEventFilter(aside.get());
+  {
+    const std::lock_guard lock(aside->m);
+    aside->done = true;
+  }
+  aside->wake.notify_one();
+  aside->ticker.join();
+  // The next tick a whole interval on, not at once for those the loop missed.
+  for (TQtTimer* t : aside->ticking)
+    t->start();
+  aside.reset();
+  paintingAside = false;
+  const auto show = [this, owed = std::exchange(owedAside, QRegion()), report = TakeReportAside()] {
+    if (!owed.isEmpty() && frameWindow)
+      ShowInFrameWindow(owed.boundingRect(), false);
+    if (report)
+      ShowErrorReport(*report);
+  };
+  if (Posting)
+    QMetaObject::invokeMethod(this, show, Qt::QueuedConnection);
+  else
+    show();
 }
 
 // On the thread that ticks while the loop is held: what can be shown through the
