@@ -370,7 +370,8 @@ protected:
 
 // Qt reads another program's Wayland clipboard on the GUI thread and holds the event
 // loop until the text is all in. A paste that takes its time leaves the cube turning
-// meanwhile, and the text comes in whole; copied, it goes into another field.
+// meanwhile, and the text comes in whole; copied, it goes into another field, and
+// into a program started after this one has gone, from weston's own copy of it.
 TEST_F(WaylandDesktop, APasteThatTakesItsTimeLeavesTheCubeTurning)
 {
   const std::string asked = (session->Dir() / "asked").string(), go = (session->Dir() / "go").string();
@@ -417,6 +418,20 @@ TEST_F(WaylandDesktop, APasteThatTakesItsTimeLeavesTheCubeTurning)
   EXPECT_TRUE(Eventually([&] { return FilledToTheRight(1); })) << "the copy is not in the field before";
   ASSERT_EQ(kill(program, SIGTERM), 0);
   EXPECT_EQ(WaitExit(program, 60s), std::optional<int>(0)) << session->ProgramErrors();
+  session->program = -1;
+
+  // weston's clipboard read the copy as it was made, and offers it now that the
+  // program has gone: another one pastes it, over its first field's selected text.
+  ASSERT_GT(session->StartProgram({"LC_ALL=C", "ASAN_OPTIONS=detect_leaks=0"}), 0);
+  ASSERT_TRUE(Eventually([&] {
+    const Spot f = FieldFaceSpot(0, 1024);
+    return x.Pixel(screen, f.x, f.y) != Black && x.Pixel(screen, 512, 350) == Green;
+  })) << "no second window";
+  ASSERT_FALSE(FilledToTheRight(0));
+  ASSERT_TRUE(x.Key("ctrl+v"));
+  EXPECT_TRUE(Eventually([&] { return FilledToTheRight(0); })) << "the compositor's copy did not come in";
+  ASSERT_EQ(kill(session->program, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(session->program, 60s), std::optional<int>(0)) << session->ProgramErrors();
   session->program = -1;
 }
 
