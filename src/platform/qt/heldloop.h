@@ -14,7 +14,9 @@
 
 using THeldWork = std::function<void()>;
 // Inside Qt's own event code (Within), the window does not move first: it paints
-// there only what lies in it already.
+// there only what lies in it already. Qt then sends what the work made, on the same
+// thread (on Wayland, the whole at once into the reader's pipe): the ticks go on past
+// the work until the loop delivers its next event.
 enum class THeld { FromAnEvent, WithinQtsEventCode };
 using TLoopHolder = std::function<void(const THeldWork&, THeld)>;
 
