@@ -1,7 +1,8 @@
 // On X (with_xvfb.sh): while the event loop is held (a large offer of the field's
 // being made inside Qt's event code), the ticks go on on a thread of their own, and
 // their frames are put into the frames' window on the program's own X connection:
-// what the window shows then is the frame of the last of them.
+// what the window shows then is the frame of the last of them. Within Qt's event code
+// they go on past the work, until the loop delivers its next event.
 
 #include "animation.h"
 #include "frame_pixels.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,22 +68,33 @@ bool ShowsTheFrame(xcb_connection_t* C, QWidget& Window, std::vector<std::uint32
   return true;
 }
 
-TEST(X11Frames, WhileTheLoopIsHeldTheTicksGoOnThroughTheProgramsOwnConnection)
+// The program's window on X, once its frames have a window of their own.
+class X11Frames : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "the frames' own X connection is X11's";
+    ResetAnimation();
+    form.emplace();
+    QWidget& window = WidgetOf(form->Native());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return FramesWindowOf(window) && !FramesWindowOf(window)->Place().isEmpty(); }, 10000))
+        << "no frames' window";
+  }
+
+  std::optional<TForm1> form;
+};
+
+TEST_F(X11Frames, WhileTheLoopIsHeldTheTicksGoOnThroughTheProgramsOwnConnection)
 {
-  if (QGuiApplication::platformName() != QLatin1String("xcb"))
-    GTEST_SKIP() << "the frames' own X connection is X11's";
   std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr),
                                                                  &xcb_disconnect);
   ASSERT_EQ(xcb_connection_has_error(c.get()), 0);
-  ResetAnimation();
-  TForm1 form;
-  QWidget& window = WidgetOf(form.Native());
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return FramesWindowOf(window) && !FramesWindowOf(window)->Place().isEmpty(); }, 10000))
-      << "no frames' window";
-  TQtTimer& timer = TimerOf(form.Timer1->Native());
+  QWidget& window = WidgetOf(form->Native());
+  TQtTimer& timer = TimerOf(form->Timer1->Native());
   std::vector<std::uint32_t> frame;
   std::string why;
   for (const float speed : HeldSpeeds) {
@@ -97,21 +110,11 @@ TEST(X11Frames, WhileTheLoopIsHeldTheTicksGoOnThroughTheProgramsOwnConnection)
   }
 }
 
-TEST(X11Frames, WithinQtsEventCodeTheTicksGoOnPastTheWorkUntilTheLoopDeliversAnEvent)
+TEST_F(X11Frames, WithinQtsEventCodeTheTicksGoOnPastTheWorkUntilTheLoopDeliversAnEvent)
 {
-  if (QGuiApplication::platformName() != QLatin1String("xcb"))
-    GTEST_SKIP() << "the frames' own X connection is X11's";
-  ResetAnimation();
-  TForm1 form;
-  QWidget& window = WidgetOf(form.Native());
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return FramesWindowOf(window) && !FramesWindowOf(window)->Place().isEmpty(); }, 10000))
-      << "no frames' window";
   TurnAt(HeldSpeeds[0]);
   std::string why;
-  EXPECT_TRUE(TicksGoOnPastTheWorkUntilAnEvent(form.Native(), why)) << why;
+  EXPECT_TRUE(TicksGoOnPastTheWorkUntilAnEvent(form->Native(), why)) << why;
 }
 
 } // namespace
