@@ -67,14 +67,15 @@ inline bool TicksGoOnPastTheWorkUntilAnEvent(TNativeForm& Form, std::string& Why
   for (int hold = 0; hold < 400; ++hold) {
     QCoreApplication::processEvents();
     // Only a hold that ticks aside: one with a whole frame yet to paint does not.
-    int atWorkEnd = 0;
+    int atWorkStart = 0, atWorkEnd = 0;
     HoldTheLoop(
         [&] {
+          atWorkStart = ticks;
           std::this_thread::sleep_for(std::chrono::milliseconds(50));
           atWorkEnd = ticks;
         },
         THeld::WithinQtsEventCode);
-    if (atWorkEnd == 0)
+    if (atWorkEnd == atWorkStart)
       continue;
     for (int wait = 0; wait < 400 && ticks == atWorkEnd; ++wait)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
