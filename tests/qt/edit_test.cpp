@@ -615,12 +615,14 @@ void Send(Field& f, QEvent::Type Type, QPoint At, Qt::MouseButton Button,
   QCoreApplication::sendEvent(&f, &e);
 }
 
-// Paints, as an event loop would between the steps: a line edit scrolls there.
+// Paints, as an event loop would between the steps: a line edit scrolls there. One
+// pixel of it, as the pixels are not what is compared here, and the scrolling does
+// not depend on what is to be painted.
 template <class Field>
 void Paint(Field& f)
 {
-  QImage image(f.size(), QImage::Format_ARGB32_Premultiplied);
-  f.render(&image);
+  QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+  f.render(&pixel, QPoint(), QRegion(0, 0, 1, 1), QWidget::RenderFlags());
 }
 
 template <class Field>
