@@ -266,6 +266,10 @@ TEST(SelectionRead, GivesWhatQClipboardGivesForAnyBytes)
                             }),
               TSelectionRead::Read)
         << "text " << i;
+    // QClipboard joins the increments before it decodes, whatever their size: the
+    // same bytes in its largest ones, so that its read takes fewer round trips.
+    offer.piece = qsizetype{1} << 16;
+    owner.Offer(offer);
     const QString expected = QGuiApplication::clipboard()->text(mode);
     ASSERT_EQ(text.size(), expected.size()) << "text " << i << " of " << offer.bytes.size() << " bytes";
     ASSERT_TRUE(text == expected) << "text " << i;
