@@ -13,9 +13,11 @@ set_tests_properties(windows.unit.144dpi PROPERTIES ENVIRONMENT "WINEPREFIX=${WI
 # And at 96 dots per inch with a font of another line height, as a machine whose MS
 # Sans Serif is another font would have it: Wine's Small Fonts, 11 pixels a line.
 set(WINE_PREFIX_SMALL_FONTS ${CMAKE_BINARY_DIR}/wineprefix-smallfonts)
+# Made from the first prefix, which saves it a first start of its own.
 add_test(NAME windows.prefix.smallfonts COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-prefix ${WINE_PREFIX_SMALL_FONTS}
-  "Small Fonts")
-set_tests_properties(windows.prefix.smallfonts PROPERTIES FIXTURES_SETUP wine_small_fonts RESOURCE_LOCK wine TIMEOUT 300)
+  "Small Fonts" ${WINE_PREFIX})
+set_tests_properties(windows.prefix.smallfonts PROPERTIES FIXTURES_SETUP wine_small_fonts FIXTURES_REQUIRED wine
+  RESOURCE_LOCK wine TIMEOUT 300)
 add_test(NAME windows.unit.smallfonts COMMAND ${CMAKE_CURRENT_LIST_DIR}/with_display.sh
   ${CUBEWHIRL_WINDOWS_BUILD}/tests/win32/unit_tests.exe --gtest_filter=Form.OpensAt*:Form.TheFont*)
 set_tests_properties(windows.unit.smallfonts PROPERTIES
