@@ -3,22 +3,27 @@
 // The frames' own child window of a top-level, and the holding of the event loop that
 // their ticks go on through.
 
+#include "frame_pixels.h"
 #include "main.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/framewindow.h"
 #include "platform/qt/heldloop.h"
+#include "scene.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QRect>
 #include <QWidget>
 #include <QWindow>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 inline TFrameWindow* FramesWindowOf(QWidget& Window)
 {
@@ -28,6 +33,30 @@ inline TFrameWindow* FramesWindowOf(QWidget& Window)
     if (auto* f = dynamic_cast<TFrameWindow*>(w))
       return f;
   return nullptr;
+}
+
+// Whether the pixels of the frames' window (Row(y) gives each row's) are the frame's
+// where it lies, and the background's past the frame's image. Why: the first that is
+// not.
+inline bool AreTheFrame(QWidget& Window, QRect Place, const std::function<const std::uint32_t*(int)>& Row,
+                        std::vector<std::uint32_t>& Frame, std::string& Why)
+{
+  ReadFramePixels(*BackBuffer, Frame);
+  const int width = BackBuffer->Width(), height = BackBuffer->Height();
+  const std::uint32_t background = Window.palette().window().color().rgb() & 0xffffffu;
+  for (int y = 0; y < Place.height(); ++y) {
+    const std::uint32_t* row = Row(y);
+    for (int x = 0; x < Place.width(); ++x) {
+      const int fx = Place.x() + x, fy = Place.y() + y;
+      const std::uint32_t want =
+          fx < width && fy < height ? Frame[static_cast<std::size_t>(fy * width + fx)] : background;
+      if ((row[x] & 0xffffffu) != want) {
+        Why = "pixel " + std::to_string(fx) + "," + std::to_string(fy);
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 // The speeds the hold tests turn the cube at, one after the other, each from the

@@ -52,20 +52,8 @@ bool ShowsTheFrame(xcb_connection_t* C, QWidget& Window, std::vector<std::uint32
     return false;
   }
   const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
-  ReadFramePixels(*BackBuffer, Frame);
-  const int width = BackBuffer->Width(), height = BackBuffer->Height();
-  const std::uint32_t background = Window.palette().window().color().rgb() & 0xffffffu;
-  for (int y = 0; y < place.height(); ++y)
-    for (int x = 0; x < place.width(); ++x) {
-      const int fx = place.x() + x, fy = place.y() + y;
-      const std::uint32_t want =
-          fx < width && fy < height ? Frame[static_cast<std::size_t>(fy * width + fx)] : background;
-      if ((pixels[y * place.width() + x] & 0xffffffu) != want) {
-        Why = "pixel " + std::to_string(fx) + "," + std::to_string(fy);
-        return false;
-      }
-    }
-  return true;
+  return AreTheFrame(
+      Window, place, [&](int Y) { return pixels + Y * place.width(); }, Frame, Why);
 }
 
 // The program's window on X, once its frames have a window of their own.

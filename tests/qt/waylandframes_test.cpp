@@ -49,22 +49,9 @@ bool HoldsTheFrame(QWidget& Window, std::vector<std::uint32_t>& Frame, std::stri
     Why = "a buffer of another size";
     return false;
   }
-  ReadFramePixels(*BackBuffer, Frame);
-  const int width = BackBuffer->Width(), height = BackBuffer->Height();
-  const QRgb background = Window.palette().window().color().rgb() & 0xffffffu;
-  for (int y = 0; y < place.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(given->constScanLine(y));
-    for (int x = 0; x < place.width(); ++x) {
-      const int fx = place.x() + x, fy = place.y() + y;
-      const QRgb want =
-          fx < width && fy < height ? Frame[static_cast<std::size_t>(fy * width + fx)] : background;
-      if ((row[x] & 0xffffffu) != want) {
-        Why = "pixel " + std::to_string(fx) + "," + std::to_string(fy);
-        return false;
-      }
-    }
-  }
-  return true;
+  return AreTheFrame(
+      Window, place, [&](int Y) { return reinterpret_cast<const std::uint32_t*>(given->constScanLine(Y)); },
+      Frame, Why);
 }
 
 // The program's window, shown on the compositor.
