@@ -30,6 +30,7 @@ class Browser {
     this.next = 1;
     this.waiting = new Map();
     this.listeners = [];
+    this.pages = new Set();
     let pending = Buffer.alloc(0);
     this.process.stdio[4].on('data', (chunk) => {
       pending = Buffer.concat([pending, chunk]);
@@ -74,7 +75,15 @@ class Browser {
   async page() {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
-    return new Page(this, sessionId, targetId);
+    const page = new Page(this, sessionId, targetId);
+    this.pages.add(page);
+    return page;
+  }
+
+  // Every page still open: a page left open goes on ticking, throttled in nothing.
+  async closePages() {
+    for (const page of [...this.pages])
+      await page.close();
   }
 
   async close() {
@@ -149,7 +158,8 @@ class Page {
   }
 
   async close() {
-    await this.browser.send('Target.closeTarget', { targetId: this.targetId });
+    if (this.browser.pages.delete(this))
+      await this.browser.send('Target.closeTarget', { targetId: this.targetId });
   }
 }
 

@@ -231,10 +231,12 @@ const tests = {
   for (const [name, run] of Object.entries(tests)) {
     try {
       await run(browser);
+      await browser.closePages();
       console.log(`[  PASSED  ] ${name}`);
     } catch (e) {
       ++failed;
       console.log(`[  FAILED  ] ${name}: ${e.message}`);
+      await browser.closePages().catch(() => {});
     }
   }
   await browser.close();
