@@ -635,7 +635,6 @@ void Start(Field& f, const OracleCase& c)
     f.setSelection(c.selectFrom, c.cursor - c.selectFrom);
   else
     f.setCursorPosition(c.cursor);
-  Paint(f);
 }
 
 // The x of each boundary, as the line edit shows the row's text when it starts.
@@ -661,9 +660,16 @@ std::vector<int> Boundaries(const OracleCase& c)
   return xs;
 }
 
+// Whether the paint between the steps goes on once the text has been longer than is
+// laid out whole. It only scrolls, which only the caret's rectangle and the pointer
+// show: the fuzz compares neither from there on (see FirstApart), and a line edit's
+// paint lays out its whole text again.
+enum class Painting { Always, WhileWhole };
+
 // The outcome at the start and after each step goes to Steps, where given.
 template <class Field>
-Outcome Play(const OracleCase& c, const std::vector<int>& Xs, std::vector<Outcome>* Steps = nullptr)
+Outcome Play(const OracleCase& c, const std::vector<int>& Xs, std::vector<Outcome>* Steps = nullptr,
+             Painting Paints = Painting::Always)
 {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(*c.clipboard ? QString::fromUtf8(c.clipboard) : Nothing);
@@ -673,12 +679,18 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs, std::vector<Outcom
   f.setFocusPolicy(Qt::NoFocus); // focus would change the selection on its own
   f.resize(c.width, 24);
   Start(f, c);
+  bool whole = true;
+  const auto paint = [&] {
+    whole = whole && f.text().size() <= TQtEdit::WholeLayoutLength;
+    if (whole || Paints == Painting::Always)
+      Paint(f);
+  };
+  paint();
   if (Trace)
     std::printf("  %s: caret %d, caret's x %d at the start\n", typeid(Field).name(), f.cursorPosition(),
                 f.inputMethodQuery(Qt::ImCursorRectangle).toRect().x());
   bool accepted = false;
   bool broken = false;
-  bool whole = true;
   // A clipboard is read again only once it has changed: on X11 a read is a trip to
   // the server, and the outcome is taken after every step.
   std::optional<QString> read[2];
@@ -694,7 +706,6 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs, std::vector<Outcom
     return *read[M];
   };
   const auto outcome = [&]() -> Outcome {
-    whole = whole && f.text().size() <= TQtEdit::WholeLayoutLength;
     return {f.text(),
             f.selectedText(),
             text(QClipboard::Clipboard),
@@ -780,7 +791,7 @@ Outcome Play(const OracleCase& c, const std::vector<int>& Xs, std::vector<Outcom
       }
       }
     }
-    Paint(f);
+    paint();
     broken =
         broken || (f.hasSelectedText() && f.selectionStart() < 0) || f.cursorPosition() > f.text().size();
     if (Trace)
@@ -866,8 +877,8 @@ int FirstApart(const OracleCase& C, std::vector<Outcome>* Theirs = nullptr,
 {
   const std::vector<int> xs = Boundaries(C);
   std::vector<Outcome> theirSteps, ourSteps;
-  Play<QLineEdit>(C, xs, &theirSteps);
-  const Outcome ours = Play<TQtEdit>(C, xs, &ourSteps);
+  Play<QLineEdit>(C, xs, &theirSteps, Painting::WhileWhole);
+  const Outcome ours = Play<TQtEdit>(C, xs, &ourSteps, Painting::WhileWhole);
   if (Theirs)
     *Theirs = theirSteps;
   if (Ours)
